@@ -1,0 +1,125 @@
+#include "platform/app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+
+#include "platform/app/application.h"
+#include "platform/app/scene_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/data/asset.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/storage/prefs.h"
+
+namespace redline {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{"Redline: a motorbike racing game.\n"
+                 "Opens a window where there is a display; with --headless (or without a display)\n"
+                 "it runs the game without window, sound or devices, as fast as the CPU allows."};
+    cli.add_flag("--headless", o.headless, "Run without a window, sound or devices");
+    cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Stop after this many frames");
+    cli.add_option("--frame-time", o.frameTime, "Seconds per frame of a headless run (1/60)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random generator, for a repeatable run");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved data and the log (default: $REDLINE_DATA_DIR, else "
+                   "$XDG_DATA_HOME/redline, else ~/.local/share/redline)");
+    cli.add_option("--resources", o.resourceDir, "Folder to read the game's resources from")
+        ->check(CLI::ExistingDirectory);
+    cli.add_flag("--quiet", o.quiet, "Write the log to the log file only");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+/// True when the loop should stop after the frame that just ran.
+bool LimitReached(const AppOptions& o, const Engine& engine, double elapsed) {
+    if (Application::QuitRequested()) return true;
+    if (o.frames > 0 && const_cast<Engine&>(engine).TimeValues().frameCount >= o.frames) return true;
+    return o.seconds > 0 && elapsed >= o.seconds - 1e-9;
+}
+
+int RunHeadless(const AppOptions& o, Engine& engine) {
+    const auto frame = static_cast<float>(o.frameTime);
+    double elapsed = 0;
+    // Without a limit a headless run would never end.
+    const bool unlimited = o.seconds <= 0 && o.frames == 0;
+    const double seconds = unlimited ? 60.0 : o.seconds;
+    AppOptions limits = o;
+    limits.seconds = seconds;
+    while (true) {
+        engine.Tick(frame);
+        elapsed += o.frameTime;
+        if (LimitReached(limits, engine, elapsed)) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& o) {
+    if (!o.resourceDir.empty()) SetResourceDirectory(o.resourceDir);
+    const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    Log::SetQuiet(o.quiet);
+    if (!Log::OpenFile((dataDir / "redline.log").string()))
+        Log::Warning("Cannot write the log file in " + dataDir.string());
+
+    auto store = KeyValueStore::Open(dataDir / kStoreFileName);
+    Prefs::Attach(store.get());
+
+    const uint64_t seed = o.seed ? *o.seed
+                                 : static_cast<uint64_t>(
+                                       std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    const std::filesystem::path layers = ResourceDirectory() / "layers.json";
+    if (std::filesystem::exists(layers, ec)) LayerTable::LoadSettings(layers);
+
+    int result = 0;
+    {
+        Engine engine;
+        Application::SetHeadless(true);
+        Application::ClearQuit();
+        SceneManager& scenes = engine.Service<SceneManager>();
+        std::string scene = o.scene;
+        if (scene.empty()) {
+            if (scenes.BuildList().empty()) {
+                Log::Error("The build list (resources/scenes/build.json) names no scene");
+                result = 1;
+            } else {
+                scene = scenes.BuildList().front();
+            }
+        }
+        if (result == 0 && scenes.BuildIndexOf(scene) < 0) {
+            std::cerr << "redline: unknown scene '" << scene << "'; the build list has:";
+            for (const auto& name : scenes.BuildList()) std::cerr << ' ' << name;
+            std::cerr << '\n';
+            result = 2;
+        }
+        if (result == 0 && !scenes.LoadSceneNow(scene)) result = 1;
+        if (result == 0) result = RunHeadless(o, engine);
+    }
+    Prefs::Attach(nullptr);
+    Log::CloseFile();
+    return result;
+}
+
+}  // namespace redline

@@ -1,0 +1,36 @@
+#pragma once
+// The `redline` program: its command line and the loop that runs the engine.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace redline {
+
+struct AppOptions {
+    bool headless = false;
+    /// Scene to start in; empty: the first scene of the build list.
+    std::string scene;
+    /// Stop after this much time (headless: simulated seconds); 0: run until the game quits.
+    double seconds = 0;
+    /// Stop after this many frames; 0: no frame limit.
+    uint64_t frames = 0;
+    /// Seconds per frame of a headless run.
+    double frameTime = 1.0 / 60.0;
+    std::optional<uint64_t> seed;
+    /// Where the saved data and the log live; empty: the default data folder.
+    std::filesystem::path dataDir;
+    std::filesystem::path resourceDir;
+    bool quiet = false;
+};
+
+/// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage
+/// error, with a message on standard error), or nothing when the program should run.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+
+/// Runs the game with these options and returns the process exit code: 0 when it ran, 2 for an
+/// unknown scene, 1 when it could not start.
+int RunApp(const AppOptions& options);
+
+}  // namespace redline

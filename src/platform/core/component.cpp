@@ -1,0 +1,45 @@
+#include "platform/core/component.h"
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/data/field.h"
+
+namespace redline {
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+const std::string& Component::Name() const { return owner_->Name(); }
+const std::string& Component::Tag() const { return owner_->Tag(); }
+bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+void Component::RefreshState() {
+    if (destroyed_) return;
+    const bool alive = owner_->ActiveInHierarchy();
+    if (alive && !created_) {
+        created_ = true;
+        Engine::Current().Register(this);
+        OnCreate();
+        if (destroyed_) return;
+    }
+    const bool want = owner_->ActiveInHierarchy() && IsEnabled();
+    if (want == enabledActive_) return;
+    enabledActive_ = want;
+    if (want) {
+        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->started_ && !b->startQueued_)
+            Engine::Current().QueueStart(b);
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) RefreshState();
+}
+
+void Behaviour::Fields(FieldVisitor& v) { v("enabled", enabled_); }
+
+}  // namespace redline

@@ -1,0 +1,156 @@
+#include "platform/math/quaternion.h"
+
+#include <gtest/gtest.h>
+
+namespace redline {
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(QuaternionTest, PositiveAnglesTurnClockwiseAlongTheAxis) {
+    ExpectNear(Quaternion::AngleAxis(90.0f, Vector3::Up()) * Vector3::Forward(), Vector3::Right());
+    ExpectNear(Quaternion::AngleAxis(90.0f, Vector3::Right()) * Vector3::Forward(),
+               Vector3::Down());
+    ExpectNear(Quaternion::AngleAxis(90.0f, Vector3::Forward()) * Vector3::Up(), Vector3::Left());
+    ExpectNear(Quaternion::Euler(0.0f, 90.0f, 0.0f) * Vector3::Forward(), Vector3::Right());
+    EXPECT_EQ(Vector3::Cross(Vector3::Right(), Vector3::Up()), Vector3::Forward());
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::Forward(), Vector3::Right(), Vector3::Up()), 90.0f,
+                1e-4f);
+}
+
+TEST(QuaternionTest, EulerRollsThenPitchesThenYaws) {
+    // Roll 90 takes Up to Left, pitch 90 leaves Left alone, yaw 90 takes Left to Forward.
+    ExpectNear(Quaternion::Euler(90.0f, 90.0f, 90.0f) * Vector3::Up(), Vector3::Forward());
+    // Forward: roll leaves it, pitch 90 takes it Down, yaw leaves Down.
+    ExpectNear(Quaternion::Euler(90.0f, 90.0f, 90.0f) * Vector3::Forward(), Vector3::Down());
+    Quaternion q = Quaternion::Euler(30.0f, 40.0f, 50.0f);
+    Quaternion manual = Quaternion::AngleAxis(40.0f, Vector3::Up()) *
+                        Quaternion::AngleAxis(30.0f, Vector3::Right()) *
+                        Quaternion::AngleAxis(50.0f, Vector3::Forward());
+    EXPECT_NEAR(Quaternion::Angle(q, manual), 0.0f, 1e-2f);
+    // Hamilton order: the right operand is applied first.
+    Vector3 v{0.3f, -0.7f, 2.0f};
+    Quaternion a = Quaternion::AngleAxis(35.0f, {1.0f, 2.0f, 3.0f});
+    Quaternion b = Quaternion::AngleAxis(-70.0f, {0.0f, 1.0f, -1.0f});
+    ExpectNear((a * b) * v, a * (b * v));
+}
+
+TEST(QuaternionTest, EulerAnglesRoundTripIntoZeroTo360) {
+    struct Case {
+        Vector3 in;
+        Vector3 out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-30, -45, -10}, {330, 315, 350}},
+        {{45, 270, 200}, {45, 270, 200}},
+        {{85, 359, 1}, {85, 359, 1}},
+        {{-85, 181, 179}, {275, 181, 179}},
+        {{300, 720 + 15, -725}, {300, 15, 355}},
+        {{0, 180, 0}, {0, 180, 0}},
+    };
+    for (const Case& c : cases) {
+        Vector3 e = Quaternion::Euler(c.in).EulerAngles();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(e[i], 0.0f);
+            EXPECT_LT(e[i], 360.0f);
+            EXPECT_NEAR(DeltaAngle(e[i], c.out[i]), 0.0f, 1e-3f)
+                << "axis " << i << " of " << c.in.x << "," << c.in.y << "," << c.in.z;
+        }
+    }
+}
+
+TEST(QuaternionTest, EulerAnglesAtThePolesDescribeTheSameRotation) {
+    for (float pitch : {90.0f, -90.0f}) {
+        Quaternion q = Quaternion::Euler(pitch, 30.0f, 20.0f);
+        Vector3 e = q.EulerAngles();
+        EXPECT_NEAR(DeltaAngle(e.x, pitch), 0.0f, 1e-2f);
+        EXPECT_EQ(e.z, 0.0f);
+        EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(e), q), 0.0f, 0.05f);
+    }
+}
+
+TEST(QuaternionTest, LookRotation) {
+    Vector3 forward = Vector3{1.0f, 0.5f, -2.0f}.Normalized();
+    Quaternion q = Quaternion::LookRotation(forward);
+    ExpectNear(q * Vector3::Forward(), forward);
+    ExpectNear(q * Vector3::Right() * 1.0f, Vector3::Cross(Vector3::Up(), forward).Normalized());
+    EXPECT_GT((q * Vector3::Up()).y, 0.0f);
+    ExpectNear(Quaternion::LookRotation(Vector3::Right()) * Vector3::Up(), Vector3::Up());
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
+    // Forward parallel to up still gives a unit rotation that looks the right way.
+    for (Vector3 f : {Vector3::Up(), Vector3::Down()}) {
+        Quaternion p = Quaternion::LookRotation(f, Vector3::Up());
+        EXPECT_NEAR(Quaternion::Dot(p, p), 1.0f, 1e-5f);
+        ExpectNear(p * Vector3::Forward(), f);
+    }
+}
+
+TEST(QuaternionTest, FromToAndAngleAxis) {
+    Vector3 from{1.0f, 2.0f, 3.0f};
+    Vector3 to{-3.0f, 0.5f, 1.0f};
+    ExpectNear(Quaternion::FromToRotation(from, to) * from.Normalized(), to.Normalized());
+    ExpectNear(Quaternion::FromToRotation(Vector3::Forward(), Vector3::Back()) * Vector3::Forward(),
+               Vector3::Back());
+    float degrees = 0.0f;
+    Vector3 axis;
+    Quaternion::AngleAxis(70.0f, {0.0f, 0.0f, 2.0f}).ToAngleAxis(degrees, axis);
+    EXPECT_NEAR(degrees, 70.0f, 1e-3f);
+    ExpectNear(axis, Vector3::Forward());
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Euler(0, 250, 0)), 110.0f,
+                1e-2f);
+    Quaternion r = Quaternion::Euler(10.0f, 20.0f, 30.0f);
+    EXPECT_NEAR(Quaternion::Angle(r * Quaternion::Inverse(r), Quaternion::Identity()), 0.0f, 1e-2f);
+}
+
+TEST(QuaternionTest, SlerpEndpointsAndShorterPath) {
+    Quaternion a = Quaternion::Euler(0.0f, 10.0f, 0.0f);
+    Quaternion b = Quaternion::Euler(0.0f, 350.0f, 0.0f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 0.0f), a), 0.0f, 1e-2f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 1.0f), b), 0.0f, 1e-2f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 7.0f), b), 0.0f, 1e-2f);
+    // Halfway between yaw 10 and yaw 350 is yaw 0, not yaw 180.
+    Quaternion b2 = Quaternion{-b.x, -b.y, -b.z, -b.w};  // same rotation, other hemisphere
+    for (Quaternion end : {b, b2}) {
+        EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, end, 0.5f), Quaternion::Identity()),
+                    0.0f, 1e-2f);
+        EXPECT_NEAR(Quaternion::Angle(Quaternion::Lerp(a, end, 0.5f), Quaternion::Identity()), 0.0f,
+                    1e-2f);
+    }
+    Quaternion step =
+        Quaternion::RotateTowards(Quaternion::Identity(), Quaternion::Euler(0, 90, 0), 30.0f);
+    EXPECT_NEAR(Quaternion::Angle(step, Quaternion::Euler(0, 30, 0)), 0.0f, 1e-2f);
+    Quaternion done =
+        Quaternion::RotateTowards(Quaternion::Identity(), Quaternion::Euler(0, 20, 0), 30.0f);
+    EXPECT_NEAR(Quaternion::Angle(done, Quaternion::Euler(0, 20, 0)), 0.0f, 1e-2f);
+}
+
+TEST(Vector3Test, Helpers) {
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 1e-6f).Normalized(), Vector3::Zero());
+    EXPECT_NEAR(Vector3::Angle(Vector3::Forward(), Vector3{1.0f, 0.0f, 1.0f}), 45.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::Angle(Vector3::Forward(), Vector3::Back()), 180.0f, 1e-4f);
+    EXPECT_EQ(Vector3::Angle(Vector3::Zero(), Vector3::Back()), 0.0f);
+    ExpectNear(Vector3::Project({2.0f, 3.0f, 4.0f}, {0.0f, 5.0f, 0.0f}), {0.0f, 3.0f, 0.0f});
+    ExpectNear(Vector3::ProjectOnPlane({2.0f, 3.0f, 4.0f}, Vector3::Up()), {2.0f, 0.0f, 4.0f});
+    ExpectNear(Vector3::Reflect({1.0f, -1.0f, 0.0f}, Vector3::Up()), {1.0f, 1.0f, 0.0f});
+    ExpectNear(Vector3::ClampMagnitude({3.0f, 0.0f, 4.0f}, 2.5f), {1.5f, 0.0f, 2.0f});
+    ExpectNear(Vector3::MoveTowards(Vector3::Zero(), {0.0f, 0.0f, 10.0f}, 4.0f),
+               {0.0f, 0.0f, 4.0f});
+    EXPECT_EQ(Vector3::MoveTowards(Vector3::Zero(), {0.0f, 0.0f, 1.0f}, 4.0f), Vector3::Forward());
+    Vector3 v{1.0f, 2.0f, 3.0f};
+    v[1] = 7.0f;
+    EXPECT_EQ(v, (Vector3{1.0f, 7.0f, 3.0f}));
+    Vector3 velocity;
+    Vector3 p;
+    for (int i = 0; i < 300; ++i)
+        p = Vector3::SmoothDamp(p, {0.0f, 5.0f, 5.0f}, velocity, 0.2f, kInfinity, 1.0f / 60.0f);
+    ExpectNear(p, {0.0f, 5.0f, 5.0f}, 1e-3f);
+}
+
+}  // namespace
+}  // namespace redline

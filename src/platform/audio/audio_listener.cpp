@@ -5,7 +5,9 @@
 
 namespace redline {
 
-float AudioListener::Volume() { return Engine::Current().Service<AudioSystem>().ListenerVolume(); }
+float AudioListener::Volume() {
+    return Engine::Current().Service<AudioSystem>().ListenerVolume();
+}
 
 void AudioListener::SetVolume(float volume) {
     Engine::Current().Service<AudioSystem>().SetListenerVolume(volume);

@@ -64,9 +64,13 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     oneShots_.push_back(Voice{.clip = std::move(oneShot), .volumeScale = volumeScale});
 }
 
-bool AudioSource::IsPlaying() const { return main_.has_value() || !oneShots_.empty(); }
+bool AudioSource::IsPlaying() const {
+    return main_.has_value() || !oneShots_.empty();
+}
 
-float AudioSource::PlaybackTime() const { return main_ ? static_cast<float>(main_->position) : 0; }
+float AudioSource::PlaybackTime() const {
+    return main_ ? static_cast<float>(main_->position) : 0;
+}
 
 void AudioSource::ClampFields() {
     volume = std::clamp(volume, 0.0f, 1.0f);

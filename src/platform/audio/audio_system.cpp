@@ -39,12 +39,16 @@ void AudioSystem::Register(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
         sources_.push_back(source);
 }
-void AudioSystem::Unregister(AudioSource* source) { std::erase(sources_, source); }
+void AudioSystem::Unregister(AudioSource* source) {
+    std::erase(sources_, source);
+}
 void AudioSystem::Register(AudioListener* listener) {
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
         listeners_.push_back(listener);
 }
-void AudioSystem::Unregister(AudioListener* listener) { std::erase(listeners_, listener); }
+void AudioSystem::Unregister(AudioListener* listener) {
+    std::erase(listeners_, listener);
+}
 
 void AudioSystem::ReleaseVoice(uint32_t voice) {
     if (device_ && voice) device_->Stop(voice);
@@ -80,8 +84,10 @@ void AudioSystem::Mirror() {
         auto mirror = [&](AudioSource::Voice& voice, bool loop) {
             v.gain = s->volume * voice.volumeScale;
             v.loop = loop;
-            if (voice.deviceVoice) device_->Update(voice.deviceVoice, v);
-            else voice.deviceVoice = device_->Start(voice.clip, voice.position, v);
+            if (voice.deviceVoice)
+                device_->Update(voice.deviceVoice, v);
+            else
+                voice.deviceVoice = device_->Start(voice.clip, voice.position, v);
         };
         if (auto& main = s->MainVoice()) mirror(*main, s->loop);
         for (AudioSource::Voice& shot : s->OneShots()) mirror(shot, false);

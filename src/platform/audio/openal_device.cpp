@@ -45,7 +45,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
     auto h = std::make_unique<Handles>();
     h->device = alcOpenDevice(nullptr);
     if (!h->device) {
-        error = "no sound device could be opened";
+        error = "OpenAL found no output";
         return nullptr;
     }
     if (!h->Start(nullptr)) {
@@ -75,9 +75,12 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int frequency, std::str
         error = "the loopback device cannot render stereo float samples";
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            frequency,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 frequency,
                                  0};
     if (!h->Start(attributes)) {
         error = "the loopback device refused a context";
@@ -142,7 +145,9 @@ void OpenAlDevice::Stop(uint32_t voice) {
     alDeleteSources(1, &id);
 }
 
-void OpenAlDevice::SetListenerGain(float gain) { alListenerf(AL_GAIN, gain); }
+void OpenAlDevice::SetListenerGain(float gain) {
+    alListenerf(AL_GAIN, gain);
+}
 
 void OpenAlDevice::CollectBuffers() {
     for (auto it = buffers_.begin(); it != buffers_.end();) {

@@ -35,7 +35,9 @@ void InputState::SetKey(KeyCode key, bool down) {
     }
 }
 
-bool InputState::MouseTouchActive() const { return mouseFinger_ >= 0; }
+bool InputState::MouseTouchActive() const {
+    return mouseFinger_ >= 0;
+}
 
 void InputState::SetMouseButton(int button, bool down, bool emulateTouch) {
     REDLINE_ASSERT(button >= 0 && button < kMouseButtonCount, "mouse button out of range");
@@ -49,7 +51,9 @@ void InputState::SetMouseButton(int button, bool down, bool emulateTouch) {
     }
 }
 
-void InputState::MoveMouse(Vector2 position) { MoveMouse(position, position - mousePosition_); }
+void InputState::MoveMouse(Vector2 position) {
+    MoveMouse(position, position - mousePosition_);
+}
 
 void InputState::MoveMouse(Vector2 position, Vector2 delta) {
     mouseDelta_ += delta;
@@ -57,9 +61,13 @@ void InputState::MoveMouse(Vector2 position, Vector2 delta) {
     if (MouseTouchActive()) MoveTouch(mouseFinger_, position);
 }
 
-void InputState::AddMouseMovement(Vector2 delta) { mouseDelta_ += delta; }
+void InputState::AddMouseMovement(Vector2 delta) {
+    mouseDelta_ += delta;
+}
 
-void InputState::Scroll(Vector2 notches) { scroll_ += notches; }
+void InputState::Scroll(Vector2 notches) {
+    scroll_ += notches;
+}
 
 void InputState::SetPadConnected(int pad, bool connected) {
     REDLINE_ASSERT(pad >= 0 && pad < kMaxPads, "pad slot out of range");
@@ -94,8 +102,8 @@ void InputState::SetPadAxis(int pad, PadAxis axis, float value) {
 }
 
 int InputState::PadCount() const {
-    return static_cast<int>(std::count_if(pads_.begin(), pads_.end(),
-                                          [](const Pad& p) { return p.connected; }));
+    return static_cast<int>(
+        std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected; }));
 }
 
 float InputState::PadAxisValue(int pad, PadAxis axis) const {
@@ -147,7 +155,8 @@ void InputState::MoveTouch(int fingerId, Vector2 position) {
 }
 
 void InputState::EndTouch(int fingerId, bool canceled) {
-    if (Touch* t = FindTouch(fingerId)) t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    if (Touch* t = FindTouch(fingerId))
+        t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
 }
 
 }  // namespace redline

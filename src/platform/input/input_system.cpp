@@ -12,8 +12,10 @@ namespace redline {
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
     const std::filesystem::path file = ResourceDirectory() / "input.json";
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) LoadSettings(file);
-    else Log::Warning("No input settings at " + file.string() + "; no input axis is defined");
+    if (std::filesystem::exists(file, ec))
+        LoadSettings(file);
+    else
+        Log::Warning("No input settings at " + file.string() + "; no input axis is defined");
 }
 
 InputSystem::~InputSystem() = default;
@@ -33,7 +35,9 @@ void InputSystem::OpenDevices(SdlEventPump& pump) {
     if (!devices_) devices_ = std::make_unique<SdlInputDevices>(state_, pump);
 }
 
-bool InputSystem::HasAccelerometer() const { return devices_ && devices_->HasAccelerometer(); }
+bool InputSystem::HasAccelerometer() const {
+    return devices_ && devices_->HasAccelerometer();
+}
 
 void InputSystem::PollInput() {
     const TimeState& t = engine_.TimeValues();

@@ -41,7 +41,9 @@ InputTimeline& InputTimeline::BeginTouch(Vector2 position, At at) {
     return Add({.at = at, .action = Action::TouchBegin, .vector = {position.x, position.y, 0}});
 }
 InputTimeline& InputTimeline::MoveTouch(int finger, Vector2 position, At at) {
-    return Add({.at = at, .action = Action::TouchMove, .vector = {position.x, position.y, 0},
+    return Add({.at = at,
+                .action = Action::TouchMove,
+                .vector = {position.x, position.y, 0},
                 .finger = finger});
 }
 InputTimeline& InputTimeline::EndTouch(int finger, At at) {
@@ -76,20 +78,40 @@ void InputTimeline::SetKey(InputState& state, KeyCode key, bool down) {
 void InputTimeline::Run(const Entry& e, InputState& state, NamedAxes& axes) {
     const Vector2 point{e.vector.x, e.vector.y};
     switch (e.action) {
-    case Action::Press: SetKey(state, e.key, true); break;
-    case Action::Release: SetKey(state, e.key, false); break;
-    case Action::SetAxis: axes.SetOverride(e.axis, e.value); break;
-    case Action::ClearAxis: axes.ClearOverride(e.axis); break;
-    case Action::PadAxis: state.SetPadAxis(0, e.padAxis, e.value); break;
-    case Action::Mouse: state.MoveMouse(point); break;
-    case Action::Scroll: state.Scroll({0, e.value}); break;
-    case Action::Acceleration:
-        state.SetAcceleration(e.vector);
-        accelerationScripted_ = true;
-        break;
-    case Action::TouchBegin: state.BeginTouch(point); break;
-    case Action::TouchMove: state.MoveTouch(e.finger, point); break;
-    case Action::TouchEnd: state.EndTouch(e.finger); break;
+        case Action::Press:
+            SetKey(state, e.key, true);
+            break;
+        case Action::Release:
+            SetKey(state, e.key, false);
+            break;
+        case Action::SetAxis:
+            axes.SetOverride(e.axis, e.value);
+            break;
+        case Action::ClearAxis:
+            axes.ClearOverride(e.axis);
+            break;
+        case Action::PadAxis:
+            state.SetPadAxis(0, e.padAxis, e.value);
+            break;
+        case Action::Mouse:
+            state.MoveMouse(point);
+            break;
+        case Action::Scroll:
+            state.Scroll({0, e.value});
+            break;
+        case Action::Acceleration:
+            state.SetAcceleration(e.vector);
+            accelerationScripted_ = true;
+            break;
+        case Action::TouchBegin:
+            state.BeginTouch(point);
+            break;
+        case Action::TouchMove:
+            state.MoveTouch(e.finger, point);
+            break;
+        case Action::TouchEnd:
+            state.EndTouch(e.finger);
+            break;
     }
 }
 
@@ -118,7 +140,8 @@ bool ReadEnum(const json& v, E& out) {
 std::string ReadEvent(const json& e, InputTimeline& timeline) {
     if (!e.is_object()) return "expected an object";
     InputTimeline::At at;
-    if (e.contains("frame") == e.contains("time")) return "needs exactly one of \"frame\", \"time\"";
+    if (e.contains("frame") == e.contains("time"))
+        return "needs exactly one of \"frame\", \"time\"";
     if (e.contains("frame")) {
         if (!e["frame"].is_number_unsigned()) return "\"frame\" must be a frame number from 1";
         at = InputTimeline::At::Frame(e["frame"].get<uint64_t>());
@@ -133,16 +156,20 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
         if (!e.contains(keyAction)) continue;
         KeyCode key{};
         if (!ReadEnum(e[keyAction], key)) return "unknown key code " + e[keyAction].dump();
-        if (keyAction[0] == 'p') timeline.Press(key, at);
-        else timeline.Release(key, at);
+        if (keyAction[0] == 'p')
+            timeline.Press(key, at);
+        else
+            timeline.Release(key, at);
         return {};
     }
     if (e.contains("axis")) {
         if (!e["axis"].is_string()) return "\"axis\" must name an input axis";
-        if (e.value("clear", false)) timeline.ClearAxis(e["axis"].get<std::string>(), at);
+        if (e.value("clear", false))
+            timeline.ClearAxis(e["axis"].get<std::string>(), at);
         else if (e.contains("value") && e["value"].is_number())
             timeline.SetAxis(e["axis"].get<std::string>(), value, at);
-        else return "an axis entry needs a number \"value\" or \"clear\": true";
+        else
+            return "an axis entry needs a number \"value\" or \"clear\": true";
         return {};
     }
     if (e.contains("padAxis")) {
@@ -171,10 +198,14 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
         const std::string what = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
         const int finger = e.value("finger", 0);
         const bool hasPosition = e.contains("position") && ReadNumbers(e["position"], n, 2);
-        if (what == "begin" && hasPosition) timeline.BeginTouch({n[0], n[1]}, at);
-        else if (what == "move" && hasPosition) timeline.MoveTouch(finger, {n[0], n[1]}, at);
-        else if (what == "end") timeline.EndTouch(finger, at);
-        else return "\"touch\" must be \"begin\" or \"move\" with a \"position\" [x, y], or \"end\"";
+        if (what == "begin" && hasPosition)
+            timeline.BeginTouch({n[0], n[1]}, at);
+        else if (what == "move" && hasPosition)
+            timeline.MoveTouch(finger, {n[0], n[1]}, at);
+        else if (what == "end")
+            timeline.EndTouch(finger, at);
+        else
+            return "\"touch\" must be \"begin\" or \"move\" with a \"position\" [x, y], or \"end\"";
         return {};
     }
     return "no action: expected one of press, release, axis, padAxis, mouse, scroll, "

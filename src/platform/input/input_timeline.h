@@ -67,8 +67,19 @@ public:
     bool Empty() const { return entries_.empty(); }
 
 private:
-    enum class Action { Press, Release, SetAxis, ClearAxis, PadAxis, Mouse, Scroll, Acceleration,
-                        TouchBegin, TouchMove, TouchEnd };
+    enum class Action {
+        Press,
+        Release,
+        SetAxis,
+        ClearAxis,
+        PadAxis,
+        Mouse,
+        Scroll,
+        Acceleration,
+        TouchBegin,
+        TouchMove,
+        TouchEnd
+    };
     struct Entry {
         At at{};
         Action action;

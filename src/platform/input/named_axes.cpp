@@ -19,8 +19,7 @@ void NamedAxes::Configure(InputSettings settings) {
     settings_ = std::move(settings);
     values_.assign(settings_.axes.size(), AxisValue{});
     byName_.clear();
-    for (size_t i = 0; i < settings_.axes.size(); ++i)
-        byName_[settings_.axes[i].name].push_back(i);
+    for (size_t i = 0; i < settings_.axes.size(); ++i) byName_[settings_.axes[i].name].push_back(i);
 }
 
 void NamedAxes::Update(const InputState& state, float dt) {
@@ -28,19 +27,19 @@ void NamedAxes::Update(const InputState& state, float dt) {
         const InputAxis& axis = settings_.axes[i];
         AxisValue& out = values_[i];
         switch (axis.type) {
-        case InputAxisType::KeyOrButton:
-            UpdateKeys(axis, out, state, dt);
-            break;
-        case InputAxisType::MouseMovement: {
-            const float v = axis.mouseAxis == MouseAxis::X   ? state.MouseDelta().x
-                            : axis.mouseAxis == MouseAxis::Y ? state.MouseDelta().y
-                                                             : state.ScrollDelta().y;
-            out.value = out.raw = (axis.invert ? -v : v) * axis.sensitivity;
-            break;
-        }
-        case InputAxisType::PadAxis:
-            out.value = out.raw = Scaled(axis, state.AnyPadAxisValue(axis.padAxis));
-            break;
+            case InputAxisType::KeyOrButton:
+                UpdateKeys(axis, out, state, dt);
+                break;
+            case InputAxisType::MouseMovement: {
+                const float v = axis.mouseAxis == MouseAxis::X   ? state.MouseDelta().x
+                                : axis.mouseAxis == MouseAxis::Y ? state.MouseDelta().y
+                                                                 : state.ScrollDelta().y;
+                out.value = out.raw = (axis.invert ? -v : v) * axis.sensitivity;
+                break;
+            }
+            case InputAxisType::PadAxis:
+                out.value = out.raw = Scaled(axis, state.AnyPadAxisValue(axis.padAxis));
+                break;
         }
     }
 }
@@ -92,8 +91,12 @@ float NamedAxes::Pick(std::string_view name, bool raw) {
     return best;
 }
 
-float NamedAxes::Value(std::string_view name) { return Pick(name, false); }
-float NamedAxes::Raw(std::string_view name) { return Pick(name, true); }
+float NamedAxes::Value(std::string_view name) {
+    return Pick(name, false);
+}
+float NamedAxes::Raw(std::string_view name) {
+    return Pick(name, true);
+}
 
 template <class Test>
 bool NamedAxes::AnyPositive(std::string_view name, Test test) {

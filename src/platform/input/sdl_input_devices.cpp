@@ -43,7 +43,9 @@ Vector2 FromWindow(Uint32 windowId, float x, float y) {
     return {x * s.unitsToPixels, s.pixelsHigh - y * s.unitsToPixels};
 }
 
-float StickValue(Sint16 raw) { return raw < 0 ? raw / 32768.0f : raw / 32767.0f; }
+float StickValue(Sint16 raw) {
+    return raw < 0 ? raw / 32768.0f : raw / 32767.0f;
+}
 
 }  // namespace
 
@@ -100,7 +102,9 @@ SdlInputDevices::~SdlInputDevices() {
     if (impl_->started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
 
-bool SdlInputDevices::HasAccelerometer() const { return impl_->accelerometer != nullptr; }
+bool SdlInputDevices::HasAccelerometer() const {
+    return impl_->accelerometer != nullptr;
+}
 
 void SdlInputDevices::Update() {
     std::vector<SDL_Event> events;
@@ -112,30 +116,43 @@ void SdlInputDevices::Update() {
 
 void SdlInputDevices::Impl::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: Key(e.key); break;
-    case SDL_MOUSEMOTION:
-        state.MoveMouse(FromWindow(e.motion.windowID, static_cast<float>(e.motion.x),
-                                   static_cast<float>(e.motion.y)),
-                        Vector2{static_cast<float>(e.motion.xrel),
-                                -static_cast<float>(e.motion.yrel)} *
-                            ScaleOf(e.motion.windowID).unitsToPixels);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: MouseButton(e.button); break;
-    case SDL_MOUSEWHEEL: {
-        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        state.Scroll(Vector2{e.wheel.preciseX, e.wheel.preciseY} * flip);
-        break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: Finger(e.tfinger); break;
-    case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: PadButton(e.cbutton); break;
-    default: break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            Key(e.key);
+            break;
+        case SDL_MOUSEMOTION:
+            state.MoveMouse(
+                FromWindow(e.motion.windowID, static_cast<float>(e.motion.x),
+                           static_cast<float>(e.motion.y)),
+                Vector2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} *
+                    ScaleOf(e.motion.windowID).unitsToPixels);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            MouseButton(e.button);
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            state.Scroll(Vector2{e.wheel.preciseX, e.wheel.preciseY} * flip);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            Finger(e.tfinger);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            PadAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButton(e.cbutton);
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
+#include "platform/audio/audio_clip.h"
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
 #include "support/engine_fixture.h"
 
 namespace redline {
 namespace {
 
 /// Writes `frames` frames of a quiet ramp in the given libsndfile format.
-void WriteSound(const std::filesystem::path& file, int format, int channels, int rate,
-                int frames) {
+void WriteSound(const std::filesystem::path& file, int format, int channels, int rate, int frames) {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;

@@ -1,7 +1,8 @@
+#include "platform/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_listener.h"
-#include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "support/audio_clips.h"
 #include "support/engine_fixture.h"

@@ -12,11 +12,12 @@ namespace {
 int RunWithScript(const std::filesystem::path& script, const test::TempDir& data) {
     std::string scriptArg = script.string();
     std::string dataArg = data.Path().string();
-    const char* argv[] = {"redline", "--headless", "--frames", "30", "--quiet",
-                          "--data-dir", dataArg.c_str(), "--input", scriptArg.c_str()};
+    const char* argv[] = {"redline",        "--headless", "--frames",      "30",
+                          "--quiet",        "--data-dir", dataArg.c_str(), "--input",
+                          scriptArg.c_str()};
     AppOptions options;
-    auto exit = ParseCommandLine(static_cast<int>(std::size(argv)), const_cast<char**>(argv),
-                                 options);
+    auto exit =
+        ParseCommandLine(static_cast<int>(std::size(argv)), const_cast<char**>(argv), options);
     if (exit) return *exit;
     EXPECT_EQ(options.inputScript, script);
     return RunApp(options);

@@ -1,9 +1,10 @@
+#include "platform/input/input_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/input/input_state.h"
 #include "platform/input/input_system.h"
 #include "support/engine_fixture.h"
 

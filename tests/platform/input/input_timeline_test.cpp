@@ -37,8 +37,8 @@ protected:
 
 TEST_F(InputTimelineTest, ScriptedPressIsDownOnExactlyOneFrame) {
     KeyWatcher& w = Watch(KeyCode::Space);
-    Script(InputTimeline().Press(KeyCode::Space, At::Frame(5)).Release(KeyCode::Space,
-                                                                      At::Frame(15)));
+    Script(
+        InputTimeline().Press(KeyCode::Space, At::Frame(5)).Release(KeyCode::Space, At::Frame(15)));
     Tick(4);
     EXPECT_EQ(w.heldFrames, 0);
     Tick(1);
@@ -51,8 +51,9 @@ TEST_F(InputTimelineTest, ScriptedPressIsDownOnExactlyOneFrame) {
 
 TEST_F(InputTimelineTest, PressAndReleaseOnOneFrameStillGoesDownAndUp) {
     KeyWatcher& w = Watch(KeyCode::Return);
-    Script(InputTimeline().Press(KeyCode::Return, At::Frame(2)).Release(KeyCode::Return,
-                                                                       At::Frame(2)));
+    Script(InputTimeline()
+               .Press(KeyCode::Return, At::Frame(2))
+               .Release(KeyCode::Return, At::Frame(2)));
     Tick(3);
     EXPECT_EQ(w.downFrames, 1);
     EXPECT_EQ(w.upFrames, 1);

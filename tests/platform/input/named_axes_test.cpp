@@ -91,8 +91,8 @@ TEST_F(NamedAxesTest, PadAxisPassesThroughItsDeadZone) {
     struct Case {
         float raw, expected;
     };
-    const Case cases[] = {{0.0f, 0.0f}, {0.1f, 0.0f},  {-0.19f, 0.0f}, {0.2f, 0.0f},
-                          {0.6f, 0.5f}, {-0.6f, -0.5f}, {1.0f, 1.0f},  {-1.0f, -1.0f}};
+    const Case cases[] = {{0.0f, 0.0f}, {0.1f, 0.0f},   {-0.19f, 0.0f}, {0.2f, 0.0f},
+                          {0.6f, 0.5f}, {-0.6f, -0.5f}, {1.0f, 1.0f},   {-1.0f, -1.0f}};
     InputTimeline script;
     for (size_t i = 0; i < std::size(cases); ++i)
         script.SetPadAxis(PadAxis::LeftX, cases[i].raw, At::Frame(i + 1));
@@ -133,11 +133,33 @@ TEST_F(NamedAxesTest, UndefinedNameLogsOnceAndReadsZero) {
 }
 
 TEST_F(NamedAxesTest, SettingsDefineEveryNameTheGameReads) {
-    for (const char* name :
-         {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Fire1",
-          "Fire2", "Cancel", "RT", "LT", "Triggers", "LeftAnalogHorizontal", "LeftAnalogVertical",
-          "RightAnalogHorizontal", "RightAnalogVertical", "A", "B", "X", "Y", "LB", "RB", "Back",
-          "Start", "RightAnalogueClick", "TiltHorizontal", "TiltVertical"})
+    for (const char* name : {"Horizontal",
+                             "Vertical",
+                             "Jump",
+                             "Mouse X",
+                             "Mouse Y",
+                             "Mouse ScrollWheel",
+                             "Fire1",
+                             "Fire2",
+                             "Cancel",
+                             "RT",
+                             "LT",
+                             "Triggers",
+                             "LeftAnalogHorizontal",
+                             "LeftAnalogVertical",
+                             "RightAnalogHorizontal",
+                             "RightAnalogVertical",
+                             "A",
+                             "B",
+                             "X",
+                             "Y",
+                             "LB",
+                             "RB",
+                             "Back",
+                             "Start",
+                             "RightAnalogueClick",
+                             "TiltHorizontal",
+                             "TiltVertical"})
         EXPECT_TRUE(Inputs().Axes().Defined(name)) << name;
 }
 

@@ -1,9 +1,8 @@
 // The SDL path of a windowed run, driven without hardware: a virtual game pad that SDL treats
 // as a real one, and key events pushed into SDL's own queue.
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/app/sdl_events.h"
 #include "platform/core/log.h"

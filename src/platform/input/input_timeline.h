@@ -6,7 +6,8 @@
 //
 // As a file (redline --headless --input FILE):
 //   {"events": [
-//     {"frame": 30, "press": "UpArrow"},            key codes as in key_code.h
+//     {"frame": 30, "press": "UpArrow"},            key codes as in key_code.h; a pad button
+//                                                   (JoystickButton7) is pad 1's
 //     {"time": 2.5, "release": "UpArrow"},
 //     {"frame": 40, "axis": "Horizontal", "value": -0.5},   the named axis reads exactly this
 //     {"frame": 90, "axis": "Horizontal", "clear": true},    ... until cleared

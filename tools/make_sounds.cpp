@@ -3,7 +3,8 @@
 //
 //   build/default/tools/make_sounds resources/audio
 //
-// Every sound is made from a fixed seed, so a run reproduces the committed files exactly. Loops
+// Every sound is made from a fixed seed, so a run reproduces the committed WAV files exactly (the
+// Ogg music differs only in its stream serial number, which the encoder picks at random). Loops
 // are seamless: periodic parts repeat a whole number of times per loop, and filtered noise is
 // rendered over a longer stretch and cross-faded onto itself.
 

@@ -1,6 +1,7 @@
 #include "content/track_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,15 @@ public:
         float distance = kInfinity;
         /// Height of the road surface at the closest point.
         float roadHeight = 0;
+        /// Distance along the route of the closest point.
+        float along = 0;
+    };
+    /// Up to this many separate stretches of road near one point (where the route doubles back
+    /// close to itself).
+    static constexpr int kMaxStretches = 3;
+    struct Stretches {
+        std::array<Nearest, kMaxStretches> nearest;
+        int count = 0;
     };
 
     RoadProximity(const TrackPath& path, float reach) : path_(path), reach_(reach) {
@@ -63,11 +73,21 @@ public:
 
     /// The closest road point in the ground plane, when one lies within the reach.
     Nearest Find(float x, float z) const {
-        Nearest best;
+        Stretches s = FindStretches(x, z);
+        return s.count > 0 ? s.nearest[0] : Nearest{};
+    }
+
+    /// The closest point of each stretch of road within the reach, nearest first. Points count
+    /// as one stretch when they lie closer than twice the reach to each other along the route.
+    Stretches FindStretches(float x, float z) const {
+        Stretches found;
         int cx = CellX(x);
         int cz = CellZ(z);
-        if (cx < 0 || cz < 0 || cx >= columns_ || cz >= rows_) return best;
-        for (int i : cells_[static_cast<size_t>(cz) * columns_ + cx]) {
+        if (cx < 0 || cz < 0 || cx >= columns_ || cz >= rows_) return found;
+        const std::vector<int>& cell = cells_[static_cast<size_t>(cz) * columns_ + cx];
+        std::vector<Nearest> candidates;
+        candidates.reserve(cell.size());
+        for (int i : cell) {
             Vector3 a = path_.Point(i);
             Vector3 b = path_.Point(i + 1);
             Vector3 ab = Flat(b - a);
@@ -75,13 +95,24 @@ public:
             float len2 = ab.SqrMagnitude();
             float t = len2 > 0 ? Clamp01(Vector3::Dot(ap, ab) / len2) : 0.0f;
             float d = (ap - ab * t).Magnitude();
-            if (d < best.distance) {
-                best.distance = d;
-                best.roadHeight = a.y + (b.y - a.y) * t;
-            }
+            if (d > reach_) continue;
+            float along = path_.Distance(i) + (path_.Distance(i + 1) - path_.Distance(i)) * t;
+            candidates.push_back({d, a.y + (b.y - a.y) * t, along});
         }
-        if (best.distance > reach_) best.distance = kInfinity;
-        return best;
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Nearest& l, const Nearest& r) { return l.distance < r.distance; });
+        float loop = path_.Length();
+        for (const Nearest& c : candidates) {
+            bool separate = true;
+            for (int k = 0; k < found.count && separate; ++k) {
+                float gap = std::abs(c.along - found.nearest[k].along);
+                separate = std::min(gap, loop - gap) > 2 * reach_;
+            }
+            if (!separate) continue;
+            found.nearest[found.count++] = c;
+            if (found.count == kMaxStretches) break;
+        }
+        return found;
     }
 
 private:
@@ -293,13 +324,29 @@ TerrainGrid BuildTerrain(const TrackPath& path, const TrackParameters& params) {
                                    z / (params.hillScale * 0.2f) + noiseOffset.x);
         return meanHeight + params.hillHeight * (n - 0.4f) + params.hillHeight * 0.1f * detail;
     };
+    // Flat under the road and its shoulders, blending back to the open ground further out.
+    // Where two stretches of road pass near each other, the ground between them leans from one
+    // road's height to the other's (weighted by closeness), so there is no step half way.
     auto groundHeight = [&](float x, float z) {
         float natural = naturalHeight(x, z);
-        RoadProximity::Nearest near = road.Find(x, z);
-        if (near.distance == kInfinity) return natural;
-        float flat = near.roadHeight - params.groundDrop;
-        float t = InverseLerp(flatHalf, reach, near.distance);
-        return flat + (natural - flat) * SmoothStep(0.0f, 1.0f, t);
+        RoadProximity::Stretches near = road.FindStretches(x, z);
+        if (near.count == 0) return natural;
+        if (near.nearest[0].distance <= flatHalf)
+            return near.nearest[0].roadHeight - params.groundDrop;
+        float weightSum = 0;
+        float weighted = 0;
+        float influence = 0;
+        for (int k = 0; k < near.count; ++k) {
+            const RoadProximity::Nearest& n = near.nearest[k];
+            float beyond = n.distance - flatHalf;
+            float w = 1.0f / beyond;  // a straight slope between two roads
+            weightSum += w;
+            weighted += w * (n.roadHeight - params.groundDrop);
+            influence =
+                std::max(influence, 1.0f - SmoothStep(0.0f, 1.0f, beyond / params.blendWidth));
+        }
+        float road = weighted / weightSum;
+        return natural + (road - natural) * influence;
     };
 
     int res = grid.resolution;

@@ -168,5 +168,48 @@ TEST(TrackGeometry, TerrainLiesJustUnderTheRoadAndRollsAwayFromIt) {
     EXPECT_NE(BuildTerrain(path, params).heights, terrain.heights);
 }
 
+// Two straights 50 m apart, one 12 m above the other, joined by half circles (one of them
+// climbing) and a ramp down on the upper straight.
+std::vector<Vector3> StackedStraights() {
+    std::vector<Vector3> points;
+    for (float z = -150; z < 150; z += 2) points.push_back({-25, 0, z});
+    for (int a = 0; a < 40; ++a) {
+        float t = kPi * static_cast<float>(a) / 40.0f;
+        points.push_back(
+            {-25 * std::cos(t), 12 * static_cast<float>(a) / 40.0f, 150 + 25 * std::sin(t)});
+    }
+    for (float z = 150; z > -150; z -= 2)
+        points.push_back({25, z > -50 ? 12 : 12 * (z + 150) / 100, z});
+    for (int a = 0; a < 40; ++a) {
+        float t = kPi * static_cast<float>(a) / 40.0f;
+        points.push_back({25 * std::cos(t), 0, -150 - 25 * std::sin(t)});
+    }
+    return points;
+}
+
+TEST(TrackGeometry, GroundBetweenRoadsAtDifferentHeightsHasNoStep) {
+    TrackPath path(StackedStraights());
+    TrackParameters params;
+    params.hillHeight = 0;  // only the roads shape the ground
+    TerrainGrid terrain = BuildTerrain(path, params);
+
+    float spacing = terrain.size.x / static_cast<float>(terrain.resolution - 1);
+    float steepest = 0;
+    for (float z = -40; z <= 140; z += 10)
+        for (float x = -25; x < 25; x += spacing) {
+            float rise =
+                std::abs(terrain.SampleHeight(x + spacing, z) - terrain.SampleHeight(x, z));
+            steepest = std::max(steepest, rise / spacing);
+        }
+    // 12 m over the 22 m between the two flat shoulders: about 0.55 on average.
+    EXPECT_LT(steepest, 1.5f);
+    for (size_t i = 0; i < path.Count(); i += 5) {
+        Vector3 p = path.Point(i);
+        ASSERT_NEAR(terrain.corner.y + terrain.SampleHeight(p.x, p.z), p.y - params.groundDrop,
+                    0.2f)
+            << "at point " << i;
+    }
+}
+
 }  // namespace
 }  // namespace redline

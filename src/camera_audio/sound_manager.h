@@ -5,11 +5,10 @@
 
 #include <memory>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/behaviour.h"
 
 namespace redline {
-
-class AudioClip;
 
 /// When the music starts: before the scene's first frame, when the countdown begins, or when the
 /// race starts.
@@ -24,6 +23,13 @@ class SoundManager : public Behaviour {
         std::shared_ptr<AudioClip> startRaceSound;
         std::shared_ptr<AudioClip> checkpointSound;
         std::shared_ptr<AudioClip> speedTrapSound;
+
+        void Fields(FieldVisitor& v) {
+            v("countdownSound", countdownSound);
+            v("startRaceSound", startRaceSound);
+            v("checkpointSound", checkpointSound);
+            v("speedTrapSound", speedTrapSound);
+        }
     };
 
     /// The most recently created sound manager; empty when the scene has none.
@@ -32,14 +38,15 @@ class SoundManager : public Behaviour {
     DefaultSounds defaultSounds;
     MusicStart musicStart = MusicStart::Immediate;
 
-    /// Applies the saved master volume to the listener.
-    virtual void SetVolume() {}
+    /// Applies the saved master volume ("MasterVolume", 1 when none is saved) to the listener.
+    virtual void SetVolume();
     virtual void StartMusic() {}
     /// Plays `clip` once, unpositioned.
     virtual void PlayDefaultSound(const std::shared_ptr<AudioClip>&) {}
 
     void Fields(FieldVisitor& v) override {
         Behaviour::Fields(v);
+        v("defaultSounds", defaultSounds);
         v("musicStart", musicStart);
     }
 

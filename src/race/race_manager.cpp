@@ -8,6 +8,7 @@
 #include "camera_audio/sound_manager.h"
 #include "control/opponent_control.h"
 #include "control/player_control.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -196,11 +197,9 @@ void RaceManager::PauseRace() {
     }
     SwitchRaceState(RaceState::Paused);
     Time::SetScale(0);
-    SetListenerVolume(0);
+    AudioListener::SetVolume(0);
 }
 
-// The audio listener comes with the audio service; until then there is no volume to set.
-void RaceManager::SetListenerVolume(float) {}
 
 void RaceManager::RespawnRacer(Transform* racer, Transform* node, float ignoreCollisionTime) {
     if (!raceStarted) return;

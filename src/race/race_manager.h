@@ -180,7 +180,6 @@ private:
     void PrepareOpponent(Statistics& racer);
     void PreparePlayer(Statistics& racer);
     void StopReplayRecording();
-    void SetListenerVolume(float volume);
 
     bool refusedOpponents_ = false;
 };

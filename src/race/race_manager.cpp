@@ -49,12 +49,25 @@ std::string TwoDigits(int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
+// The scene's objects come to life one by one in file order, so a DataLoader placed after the
+// race manager is not active yet when the race manager is created; it counts all the same
+// unless it or a parent was switched off.
+DataLoader* FindSceneDataLoader() {
+    for (DataLoader* loader : FindAll<DataLoader>(true)) {
+        bool switchedOn = true;
+        for (const GameObject* o = &loader->GetGameObject(); o && switchedOn; o = o->Parent())
+            switchedOn = o->ActiveSelf();
+        if (switchedOn) return loader;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void RaceManager::OnCreate() {
     instance = this;
     if (!loadRacePreferences) return;
-    if (DataLoader* loader = Find<DataLoader>())
+    if (DataLoader* loader = FindSceneDataLoader())
         loader->LoadRacePreferences();
     else
         Log::Warning("Add a DataLoader component to your scene to load race preferences!");

@@ -10,6 +10,7 @@
 #include "platform/data/asset.h"
 #include "race/drift_point_controller.h"
 #include "race/race_manager.h"
+#include "race/spawnpoint_container.h"
 #include "race/time_trial_config.h"
 #include "race_ui/race_ui.h"
 #include "race_ui/racer_name.h"

@@ -54,6 +54,16 @@ void RecordingCameraManager::ActivatePlayerCamera() { Note("ActivatePlayerCamera
 void RecordingCameraManager::ActivateCinematicCamera() { Note("ActivateCinematicCamera"); }
 void RecordingCameraManager::ActivateStartingGridCamera() { Note("ActivateStartingGridCamera"); }
 
+void RecordingSoundManager::OnCreate() {
+    const float silence[8] = {};
+    auto clip = [&](const char* name) { return AudioClip::Create(name, silence, 1, 8000); };
+    defaultSounds.countdownSound = clip("countdown");
+    defaultSounds.startRaceSound = clip("start");
+    defaultSounds.checkpointSound = clip("checkpoint");
+    defaultSounds.speedTrapSound = clip("speedtrap");
+    SoundManager::OnCreate();
+}
+
 void RecordingSoundManager::SetVolume() {
     Note("SetVolume");
     SoundManager::SetVolume();

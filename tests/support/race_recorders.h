@@ -51,6 +51,12 @@ class RecordingSoundManager : public SoundManager {
 
     void SetVolume() override;
     void StartMusic() override;
+
+protected:
+    /// Gives each default sound its own short silent clip, so the journal can tell them apart.
+    void OnCreate() override;
+
+public:
     void PlayDefaultSound(const std::shared_ptr<AudioClip>& clip) override;
 };
 

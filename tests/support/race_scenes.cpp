@@ -17,9 +17,8 @@ using nlohmann::json;
 json Position(const Vector3& p) { return {{"position", {p.x, p.y, p.z}}}; }
 
 std::string NodeName(size_t k) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03zu", k);
-    return name;
+    std::string name = std::to_string(k);
+    return std::string(name.size() < 3 ? 3 - name.size() : 0, '0') + name;
 }
 
 }  // namespace
@@ -188,8 +187,15 @@ nlohmann::json RaceTest::DefaultRacers(int opponents) const {
     return fields;
 }
 
+void RaceTest::FreshEngine() {
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    RaceCalls().clear();
+    log.Clear();
+}
+
 bool RaceTest::LoadRace(const RaceSceneOptions& options) {
-    return LoadSceneText(RaceSceneJson(options), "TestTrack");
+    return LoadSceneText(RaceSceneJson(options), options.sceneName);
 }
 
 RaceManager& RaceTest::Race() const { return *RaceManager::instance; }

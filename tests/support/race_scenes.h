@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/log.h"
 #include "platform/math/vector3.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
@@ -78,6 +79,8 @@ struct RaceSceneOptions {
     bool rankManager = true;
     bool dataLoader = false;
     bool replayManager = true;
+    /// The scene's name (the best-time keys carry it).
+    std::string sceneName = "TestTrack";
 };
 
 /// The text of a scene file for `options`. Objects: "RaceManager" (with the replay manager),
@@ -109,6 +112,8 @@ protected:
     void WriteDefaultTemplates(int opponents = 3);
     /// Race manager fields for the default templates: playerCar, opponentCars.
     nlohmann::json DefaultRacers(int opponents = 3) const;
+    /// Replaces the engine with a fresh one (for tables of cases that each load a race).
+    void FreshEngine();
     /// Loads the scene of `options`; fails the test when it is refused.
     bool LoadRace(const RaceSceneOptions& options);
 
@@ -129,6 +134,7 @@ protected:
     }
 
     TempDir resources;
+    LogCapture log;
 
 private:
     std::filesystem::path previousResources_;

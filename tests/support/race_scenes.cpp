@@ -90,6 +90,7 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
     manager["pathContainer"] = {{"ref", "Route"}};
     manager["spawnpointContainer"] = {{"ref", "Grid"}};
     manager["checkpointContainer"] = {{"ref", "Checkpoints"}};
+    if (!o.timeTrialStart.empty()) manager["timeTrialStartPoint"] = {{"ref", "TimeTrialStart"}};
     json managerComponents = {{{"type", "RaceManager"}, {"fields", manager}}};
     if (o.replayManager) managerComponents.push_back({{"type", "ReplayManager"}});
     objects.push_back({{"name", "RaceManager"}, {"components", managerComponents}});
@@ -133,6 +134,8 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
                        {"components", {{{"type", "CheckpointContainer"}}}},
                        {"children", checkpoints}});
 
+    for (const Vector3& p : o.timeTrialStart)
+        objects.push_back({{"name", "TimeTrialStart"}, {"transform", Position(p)}});
     for (const Vector3& p : o.finishLine)
         objects.push_back({{"name", "FinishLine"}, {"tag", "FinishLine"}, {"transform", Position(p)}});
     return json{{"objects", objects}}.dump();

@@ -73,6 +73,8 @@ struct RaceSceneOptions {
     /// The finish line's position; none when empty.
     std::vector<Vector3> finishLine = {{0, 0, 40}};
     std::vector<CheckpointSpec> checkpoints;
+    /// Where a time trial starts; the object "TimeTrialStart", none when empty.
+    std::vector<Vector3> timeTrialStart;
     /// Race manager fields, as in a scene file.
     nlohmann::json raceManager = nlohmann::json::object();
     bool recorders = true;

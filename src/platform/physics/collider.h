@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/math/vector3.h"
 #include "platform/physics/physic_material.h"
 
 namespace redline {

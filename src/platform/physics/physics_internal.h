@@ -4,6 +4,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <array>
 #include <cstdint>
@@ -128,6 +129,16 @@ struct BodyRuntime {
     PendingMotion pending;
     /// Why the body is left out of the simulation; empty while it takes part.
     std::string refusal;
+};
+
+/// The Bullet world and the parts it is made of, in the order they must be built.
+struct BulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btGhostPairCallback ghostPairs;
 };
 
 }  // namespace redline

@@ -42,14 +42,6 @@ static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     return true;
 }
 
-struct BulletWorld {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btGhostPairCallback ghostPairs;
-};
 
 PhysicsWorld::PhysicsWorld(Engine&)
     : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactTracker>()) {

@@ -1,5 +1,7 @@
 #include "platform/physics/ray_callbacks.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"

@@ -17,6 +17,8 @@
 
 namespace redline {
 
+class FieldVisitor;
+
 /// One texture layer of a terrain.
 struct TerrainLayer {
     std::string name;

@@ -84,7 +84,8 @@ struct ColliderRuntime {
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;
-    bool refused = false;
+    /// Why the collider has no shape; empty while it has one.
+    std::string refusal;
 };
 
 /// Forces and moves waiting for the next step.

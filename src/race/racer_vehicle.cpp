@@ -1,6 +1,7 @@
 #include "race/racer_vehicle.h"
 
 #include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
 #include "vehicle/car_controller.h"
 
 namespace redline {
@@ -15,9 +16,19 @@ float VehicleCurrentSpeed(const GameObject& racer) {
     return speed;
 }
 
-float RacerBodySpeed(const GameObject&) { return 0; }
+float RacerBodySpeed(const GameObject& racer) {
+    const Rigidbody* body = racer.GetComponent<Rigidbody>();
+    return body ? body->Velocity().Magnitude() : 0.0f;
+}
 
 void PlaceRacer(GameObject& racer, const Vector3& position, const Quaternion& rotation) {
+    if (Rigidbody* body = racer.GetComponent<Rigidbody>()) {
+        body->SetVelocity(Vector3::Zero());
+        body->SetAngularVelocity(Vector3::Zero());
+        body->SetPosition(position);
+        body->SetRotation(rotation);
+        return;
+    }
     racer.GetTransform().SetPositionAndRotation(position, rotation);
 }
 

@@ -3,6 +3,7 @@
 #include "camera_audio/camera_manager.h"
 #include "camera_audio/sound_manager.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "race/race_manager.h"
 #include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
@@ -32,6 +33,8 @@ void TimeTrialConfig::OnStart() {
     }
     SetVehicleControllable(GetGameObject(), true);
 }
+
+void TimeTrialConfig::OnTriggerEnter(Collider& other) { EnterTriggerVolume(other.GetGameObject()); }
 
 void TimeTrialConfig::EnterTriggerVolume(GameObject& volume) {
     if (runningRoutine) return;

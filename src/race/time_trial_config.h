@@ -25,6 +25,7 @@ class TimeTrialConfig : public Behaviour {
 
 protected:
     void OnStart() override;
+    void OnTriggerEnter(Collider& other) override;
 };
 
 }  // namespace redline

@@ -3,8 +3,17 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 
 namespace redline {
+namespace {
+
+// How far below a node the ground is looked for, metres.
+constexpr float kGroundSearchDistance = 500.0f;
+
+}  // namespace
 
 void PathCreator::OnFrame() {
     CollectNodes();
@@ -26,10 +35,25 @@ void PathCreator::RenameNodes() {
     }
 }
 
-// The ray casts come with the physics service; until then there is no ground to find.
-void PathCreator::AlignToGround() {}
+void PathCreator::AlignToGround() {
+    CollectNodes();
+    const int ground = LayerTable::NameToLayer("Ground");
+    const int water = LayerTable::NameToLayer("Water");
+    const Vector3 down = -GetTransform().Up();
+    for (size_t k = 1; k < nodes.size(); ++k) {
+        Transform* node = nodes[k].Get();
+        RaycastHit hit;
+        if (!node || !Physics::Raycast(node->Position(), down, hit, kGroundSearchDistance)) continue;
+        const GameObject& surface = hit.collider->GetGameObject();
+        if (surface.Layer() != ground && surface.Layer() != water) continue;
+        Vector3 position = node->Position();
+        position.y = surface.GetTransform().Position().y;
+        node->SetPosition(position);
+    }
+}
 
 void PathCreator::DeleteLastNode() {
+    CollectNodes();
     if (nodes.size() < 2 || !nodes.back()) return;
     Destroy(&nodes.back()->GetGameObject());
     nodes.pop_back();

@@ -8,6 +8,7 @@
 #include "control/player_control.h"
 #include "platform/core/engine.h"
 #include "platform/math/number_text.h"
+#include "platform/physics/collider.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"
 #include "race/racer_vehicle.h"
@@ -53,7 +54,7 @@ void Statistics::FindPath() {
     RaceManager& race = *RaceManager::instance;
     path.clear();
     if (race.pathContainer) {
-        for (Transform* node : race.pathContainer->GetGameObject().GetComponentsInChildren<Transform>())
+        for (Transform* node : race.pathContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
             if (node != race.pathContainer.Get()) path.push_back(node);
     }
     passednodes.assign(path.size(), false);
@@ -153,6 +154,8 @@ void Statistics::CheckForRespawn() {
         reviveTimer = 0;
     }
 }
+
+void Statistics::OnTriggerEnter(Collider& other) { EnterTriggerVolume(other.GetGameObject()); }
 
 void Statistics::EnterTriggerVolume(GameObject& volume) {
     if (volume.CompareTag("FinishLine") || volume.CompareTag("Finish")) {

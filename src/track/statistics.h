@@ -96,6 +96,7 @@ class Statistics : public Behaviour {
 protected:
     void OnStart() override;
     void OnFrame() override;
+    void OnTriggerEnter(Collider& other) override;
 
 private:
     void SaveBestTime();

@@ -6,6 +6,8 @@
 //   static constexpr std::string_view kAssetType = "AudioClip";
 //   static constexpr std::string_view kExtensions = ".wav .ogg";   // tried when a path has none
 //   static std::shared_ptr<T> LoadFile(const std::filesystem::path& file, std::string& error);
+// and may provide assets made in code under reserved names, tried before any file:
+//   static std::shared_ptr<T> FindBuiltin(std::string_view path);   // null when not built in
 
 #include <filesystem>
 #include <map>
@@ -55,6 +57,12 @@ template <class T>
 std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = nullptr) {
     AssetCache& cache = Engine::Current().Service<AssetCache>();
     if (auto found = cache.Find(T::kAssetType, path)) return std::static_pointer_cast<T>(found);
+    if constexpr (requires { T::FindBuiltin(path); }) {
+        if (std::shared_ptr<T> builtin = T::FindBuiltin(path)) {
+            cache.Store(T::kAssetType, path, builtin);
+            return builtin;
+        }
+    }
     std::string error;
     std::shared_ptr<T> asset;
     const std::filesystem::path file = ResolveResourceFile(path, T::kExtensions);

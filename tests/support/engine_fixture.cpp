@@ -1,7 +1,6 @@
 #include "support/engine_fixture.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
@@ -47,18 +46,6 @@ std::vector<LoadError> EngineTest::RefuseSceneText(const std::string& json, cons
     EXPECT_EQ(scene, nullptr);
     EXPECT_FALSE(errors.empty());
     return errors;
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("redline-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace redline::test

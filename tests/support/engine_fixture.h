@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/data/field_json.h"
 #include "platform/storage/key_value_store.h"
+#include "support/temp_dir.h"
 
 namespace redline::test {
 
@@ -31,17 +32,6 @@ protected:
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<KeyValueStore> store;
-};
-
-/// A unique, empty temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace redline::test

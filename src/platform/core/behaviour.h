@@ -22,6 +22,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/data/field.h"
 
 namespace redline {
 

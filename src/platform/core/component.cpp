@@ -16,6 +16,9 @@ bool Component::CompareTag(std::string_view tag) const { return owner_->CompareT
 void Component::RefreshState() {
     if (destroyed_) return;
     const bool alive = owner_->ActiveInHierarchy();
+    // Routines end with their object's activation, not with the behaviour's enabled flag.
+    if (!alive && created_)
+        if (auto* b = dynamic_cast<Behaviour*>(this)) Engine::Current().StopRoutines(b, 0);
     if (alive && !created_) {
         created_ = true;
         Engine::Current().Register(this);

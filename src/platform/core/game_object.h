@@ -17,6 +17,8 @@ class Transform;
 
 class GameObject final : public Object {
 public:
+    static constexpr std::string_view kTypeName = "GameObject";
+
     /// Objects are made by the engine (CreateGameObject, Instantiate, scene loading).
     explicit GameObject(std::string name);
     ~GameObject() override;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/engine.h"
+
 namespace redline {
 namespace {
 
@@ -14,6 +16,13 @@ std::filesystem::path& ResourceDir() {
 std::string Key(std::string_view type, std::string_view path) {
     return std::string(type) + ":" + std::string(path);
 }
+
+/// One engine's loaded assets; they go with the engine.
+class AssetCache : public EngineService {
+public:
+    explicit AssetCache(Engine&) {}
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
+};
 
 }  // namespace
 
@@ -39,13 +48,14 @@ std::filesystem::path ResolveResourceFile(std::string_view path, std::string_vie
     return {};
 }
 
-std::shared_ptr<Asset> AssetCache::Find(std::string_view type, std::string_view path) const {
-    auto it = assets_.find(Key(type, path));
-    return it == assets_.end() ? nullptr : it->second;
+std::shared_ptr<Asset> FindCachedAsset(std::string_view type, std::string_view path) {
+    const auto& assets = Engine::Current().Service<AssetCache>().assets;
+    auto it = assets.find(Key(type, path));
+    return it == assets.end() ? nullptr : it->second;
 }
 
-void AssetCache::Store(std::string_view type, std::string_view path, std::shared_ptr<Asset> asset) {
-    assets_[Key(type, path)] = std::move(asset);
+void CacheAsset(std::string_view type, std::string_view path, std::shared_ptr<Asset> asset) {
+    Engine::Current().Service<AssetCache>().assets[Key(type, path)] = std::move(asset);
 }
 
 std::shared_ptr<TextAsset> TextAsset::LoadFile(const std::filesystem::path& file, std::string& error) {

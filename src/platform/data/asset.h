@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace redline {
@@ -39,27 +38,18 @@ void SetResourceDirectory(std::filesystem::path dir);
 /// (space separated) appended. Empty when none exists.
 std::filesystem::path ResolveResourceFile(std::string_view path, std::string_view extensions);
 
-/// The engine's cache of loaded assets, by type and path.
-class AssetCache : public EngineService {
-public:
-    explicit AssetCache(Engine&) {}
-    std::shared_ptr<Asset> Find(std::string_view type, std::string_view path) const;
-    void Store(std::string_view type, std::string_view path, std::shared_ptr<Asset> asset);
-    void Clear() { assets_.clear(); }
-
-private:
-    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
-};
+/// The current engine's cache of loaded assets, by type and path.
+std::shared_ptr<Asset> FindCachedAsset(std::string_view type, std::string_view path);
+void CacheAsset(std::string_view type, std::string_view path, std::shared_ptr<Asset> asset);
 
 /// Loads the asset at `path` (relative to resources/), once per engine; null and a log line
 /// naming the path when it cannot be loaded.
 template <class T>
 std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = nullptr) {
-    AssetCache& cache = Engine::Current().Service<AssetCache>();
-    if (auto found = cache.Find(T::kAssetType, path)) return std::static_pointer_cast<T>(found);
+    if (auto found = FindCachedAsset(T::kAssetType, path)) return std::static_pointer_cast<T>(found);
     if constexpr (requires { T::FindBuiltin(path); }) {
         if (std::shared_ptr<T> builtin = T::FindBuiltin(path)) {
-            cache.Store(T::kAssetType, path, builtin);
+            CacheAsset(T::kAssetType, path, builtin);
             return builtin;
         }
     }
@@ -77,7 +67,7 @@ std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = null
         return nullptr;
     }
     asset->SetResourcePath(std::string(path));
-    cache.Store(T::kAssetType, path, asset);
+    CacheAsset(T::kAssetType, path, asset);
     return asset;
 }
 

@@ -8,10 +8,12 @@
 #include <limits>
 
 #include "platform/storage/data_dir.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace redline {
 namespace {
+
+using test::TempDir;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -14,10 +14,12 @@
 #include "platform/core/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace redline {
 namespace {
+
+using test::TempDir;
 
 bool ReadIndex(int fd, int32_t& index) {
     char* out = reinterpret_cast<char*>(&index);

@@ -15,10 +15,12 @@
 #include "platform/core/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace redline {
 namespace {
+
+using test::TempDir;
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;

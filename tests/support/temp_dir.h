@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-namespace redline {
+namespace redline::test {
 
 class TempDir {
 public:
     TempDir() {
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
-                ("redline-storage-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+                ("redline-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -32,4 +32,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace redline
+}  // namespace redline::test

@@ -1,0 +1,95 @@
+// Transforms: world and local poses through parents, axes, look-at, reparenting.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "support/engine_fixture.h"
+
+namespace redline::test {
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, ChildPoseComposesWithParentRotationAndScale) {
+    Transform& parent = CreateGameObject("P")->GetTransform();
+    Transform& child = CreateGameObject("C", &parent)->GetTransform();
+    parent.SetPosition({1, 2, 3});
+    parent.SetRotation(Quaternion::Euler(0, 90, 0));
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});
+
+    ExpectNear(child.Position(), {3, 2, 3});
+    ExpectNear(child.Forward(), {1, 0, 0});
+    ExpectNear(child.LossyScale(), {2, 2, 2});
+    ExpectNear(parent.InverseTransformPoint(child.Position()), {0, 0, 1});
+    ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(parent.InverseTransformDirection({1, 0, 0}), {0, 0, 1});
+    ExpectNear(parent.TransformVector({0, 0, 1}), {2, 0, 0});
+    ExpectNear(parent.LocalToWorldMatrix().MultiplyPoint3x4({0, 0, 1}), {3, 2, 3});
+
+    // Moving the parent moves the child (the cached world pose must follow).
+    parent.SetPosition({0, 0, 0});
+    ExpectNear(child.Position(), {2, 0, 0});
+    child.SetPosition({0, 4, 0});
+    ExpectNear(child.LocalPosition(), {0, 2, 0});
+}
+
+TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360AndLookAtFacesTheTarget) {
+    Transform& t = CreateGameObject("T")->GetTransform();
+    t.SetEulerAngles({-30, -90, 0});
+    const Vector3 e = t.EulerAngles();
+    EXPECT_NEAR(e.x, 330, 1e-3);
+    EXPECT_NEAR(e.y, 270, 1e-3);
+    EXPECT_NEAR(e.z, 0, 1e-3);
+
+    t.SetPosition({0, 0, 0});
+    t.LookAt(Vector3{0, 10, 10});
+    ExpectNear(t.Forward(), Vector3{0, 1, 1}.Normalized());
+    EXPECT_GT(t.Up().y, 0);
+    EXPECT_NEAR(t.Right().y, 0, 1e-5f) << "look-at keeps the right axis level";
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPoseAndSiblingOrderIsStable) {
+    Transform& a = CreateGameObject("A")->GetTransform();
+    Transform& b = CreateGameObject("B")->GetTransform();
+    a.SetPosition({5, 0, 0});
+    a.SetRotation(Quaternion::Euler(0, 45, 0));
+    b.SetPosition({1, 1, 1});
+    b.SetParent(&a);
+    ExpectNear(b.Position(), {1, 1, 1});
+    EXPECT_EQ(a.ChildCount(), 1);
+
+    Transform& c = CreateGameObject("C", &a)->GetTransform();
+    Transform& d = CreateGameObject("D", &a)->GetTransform();
+    EXPECT_EQ(c.GetSiblingIndex(), 1);
+    d.SetSiblingIndex(0);
+    EXPECT_EQ(a.GetChild(0), &d);
+    EXPECT_EQ(a.GetChild(1), &b);
+    EXPECT_EQ(a.Find("C"), &c);
+    EXPECT_TRUE(c.IsChildOf(a));
+
+    b.SetParent(nullptr, false);
+    EXPECT_EQ(b.Parent(), nullptr);
+    EXPECT_EQ(a.ChildCount(), 2);
+}
+
+TEST_F(TransformTest, RotateAndTranslateInSelfAndWorldSpace) {
+    Transform& t = CreateGameObject("T")->GetTransform();
+    t.Rotate({0, 90, 0});
+    t.Translate({0, 0, 2});  // along its own forward, now +X
+    ExpectNear(t.Position(), {2, 0, 0});
+    t.Translate({0, 0, 2}, Space::World);
+    ExpectNear(t.Position(), {2, 0, 2});
+    t.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+    ExpectNear(t.Position(), {2, 0, -2});
+}
+
+}  // namespace
+}  // namespace redline::test

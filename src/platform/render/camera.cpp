@@ -10,7 +10,8 @@
 namespace redline {
 namespace {
 
-float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+/// -1, 0 or +1: a plane parallel to an axis picks no side of it.
+float SignOrZero(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 }  // namespace
 
@@ -87,7 +88,7 @@ Matrix4x4 Camera::CalculateObliqueMatrix(const Vector4& clipPlane) const {
     if (!p.TryInverse(inverse)) return p;
     const Vector4 clipSpacePlane = inverse.Transpose() * clipPlane;
     const Vector4 corner =
-        inverse * Vector4{Sign(clipSpacePlane.x), Sign(clipSpacePlane.y), 1.0f, 1.0f};
+        inverse * Vector4{SignOrZero(clipSpacePlane.x), SignOrZero(clipSpacePlane.y), 1.0f, 1.0f};
     const Vector4 row4 = p.GetRow(3);
     const float along = Vector4::Dot(clipPlane, corner);
     if (std::fabs(along) < 1e-12f) return p;

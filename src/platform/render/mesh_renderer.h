@@ -1,6 +1,7 @@
 #pragma once
 // MeshRenderer: draws the MeshFilter's mesh on the same object with the renderer's materials.
 
+#include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 
 namespace redline {

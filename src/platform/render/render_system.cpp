@@ -106,12 +106,12 @@ int RenderSystem::AddOverlay(OverlayHandler handler, int order) {
     const int id = nextOverlayId_++;
     overlays_.push_back({id, order, std::move(handler)});
     std::stable_sort(overlays_.begin(), overlays_.end(),
-                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+                     [](const OverlayEntry& a, const OverlayEntry& b) { return a.order < b.order; });
     return id;
 }
 
 void RenderSystem::RemoveOverlay(int id) {
-    std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+    std::erase_if(overlays_, [id](const OverlayEntry& o) { return o.id == id; });
 }
 
 bool RenderSystem::ReadPixels(RenderTexture& texture, Image& out) {
@@ -182,8 +182,8 @@ void RenderSystem::Render() {
 void RenderSystem::DrawOverlay() {
     overlay_ = OverlayCanvas(ScreenWidth(), ScreenHeight());
     // Handlers may add or remove handlers: walk a copy.
-    const std::vector<Overlay> handlers = overlays_;
-    for (const Overlay& o : handlers) o.handler(overlay_);
+    const std::vector<OverlayEntry> handlers = overlays_;
+    for (const OverlayEntry& o : handlers) o.handler(overlay_);
     stats_.overlayTriangles = static_cast<int>(overlay_.Indices().size() / 3);
     if (device_) device_->DrawOverlay(overlay_);
 }

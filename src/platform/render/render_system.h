@@ -147,12 +147,12 @@ private:
     int logicalWidth_ = 1280;
     int logicalHeight_ = 720;
 
-    struct Overlay {
+    struct OverlayEntry {
         int id;
         int order;
         OverlayHandler handler;
     };
-    std::vector<Overlay> overlays_;
+    std::vector<OverlayEntry> overlays_;
     int nextOverlayId_ = 1;
     OverlayCanvas overlay_{1280, 720};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace redline {
 namespace {
@@ -117,6 +118,44 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
       depth_(depth <= 0 ? 0 : (depth <= 16 ? 16 : 24)),
       format_(format) {
     wrapMode = TextureWrapMode::Clamp;
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::LoadFile(const std::filesystem::path& file,
+                                                      std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    if (data.is_discarded() || !data.is_object()) {
+        error = file.string() + ": not a JSON object";
+        return nullptr;
+    }
+    auto size = [&](const char* key, int fallback, int& out) {
+        if (!data.contains(key)) {
+            out = fallback;
+            return true;
+        }
+        if (!data[key].is_number_integer()) return false;
+        out = data[key].get<int>();
+        return true;
+    };
+    int width = 0, height = 0, depth = 0;
+    if (!size("width", 256, width) || !size("height", 256, height) || !size("depth", 16, depth) ||
+        width < 1 || height < 1 || width > 8192 || height > 8192) {
+        error = file.string() + ": \"width\" and \"height\" must be whole numbers of pixels "
+                                "from 1 to 8192, \"depth\" 0, 16 or 24";
+        return nullptr;
+    }
+    if (depth != 0 && depth != 16 && depth != 24) {
+        error = file.string() + ": \"depth\" must be 0, 16 or 24";
+        return nullptr;
+    }
+    for (const auto& [key, value] : data.items())
+        if (key != "width" && key != "height" && key != "depth") {
+            error = file.string() + ": unknown key \"" + key + "\"";
+            return nullptr;
+        }
+    auto texture = std::make_shared<RenderTexture>(width, height, depth);
+    texture->name = file.stem().string();
+    return texture;
 }
 
 bool RenderTexture::Create() {

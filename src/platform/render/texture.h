@@ -86,9 +86,17 @@ private:
 
 REDLINE_ENUM(RenderTextureFormat, RGBA8, RGBA16F)
 
-/// An image cameras draw into (Camera::targetTexture) and materials sample.
+/// An image cameras draw into (Camera::targetTexture) and materials sample. Scenes name one by a
+/// file (*.rendertexture, JSON): {"width": 512, "height": 512, "depth": 16}; every camera and
+/// material that names the same file shares the one image.
 class RenderTexture : public Texture {
 public:
+    static constexpr std::string_view kAssetType = "RenderTexture";
+    static constexpr std::string_view kExtensions = ".rendertexture";
+    static std::shared_ptr<RenderTexture> LoadFile(const std::filesystem::path& file,
+                                                   std::string& error);
+    static std::shared_ptr<RenderTexture> FindBuiltin(std::string_view) { return nullptr; }
+
     /// `depth` is the depth buffer's bits: 0 (none), 16 or 24.
     RenderTexture(int width, int height, int depth = 16,
                   RenderTextureFormat format = RenderTextureFormat::RGBA8);

@@ -11,6 +11,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/gl/gl_handle.h"
 #include "platform/render/gl/gl_resources.h"
+#include "platform/render/shader.h"
 #include "platform/render/window.h"
 
 namespace redline {

@@ -2,6 +2,7 @@
 // Device copies of meshes, textures, render textures and shaders, made on first use and remade
 // when the asset changed or the context is new.
 
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/random.h"
+#include "platform/data/field.h"
 #include "platform/math/mathf.h"
 
 namespace redline {
@@ -133,6 +134,27 @@ private:
 };
 
 }  // namespace
+
+void TrackParameters::Fields(FieldVisitor& v) {
+    v("roadWidth", roadWidth);
+    v("roadTextureLength", roadTextureLength);
+    v("kerbWidth", kerbWidth);
+    v("kerbHeight", kerbHeight);
+    v("kerbRadius", kerbRadius);
+    v("barrierOffset", barrierOffset);
+    v("barrierHeight", barrierHeight);
+    v("barrierThickness", barrierThickness);
+    v("barrierPieceLength", barrierPieceLength);
+    v("shoulderWidth", shoulderWidth);
+    v("blendWidth", blendWidth);
+    v("groundDrop", groundDrop);
+    v("terrainMargin", terrainMargin);
+    v("terrainResolution", terrainResolution);
+    v("alphamapResolution", alphamapResolution);
+    v("hillHeight", hillHeight);
+    v("hillScale", hillScale);
+    v("seed", seed);
+}
 
 TrackPath::TrackPath(std::vector<Vector3> points) : points_(std::move(points)) {
     if (points_.size() > 1 && Vector3::Distance(points_.front(), points_.back()) < 1e-4f)
@@ -315,7 +337,7 @@ TerrainGrid BuildTerrain(const TrackPath& path, const TrackParameters& params) {
     float width = hi.x - lo.x + 2 * params.terrainMargin;
     float length = hi.z - lo.z + 2 * params.terrainMargin;
 
-    RandomGenerator random(params.seed);
+    RandomGenerator random(static_cast<uint64_t>(params.seed));
     Vector2 noiseOffset{random.Range(0.0f, 1000.0f), random.Range(0.0f, 1000.0f)};
     auto naturalHeight = [&](float x, float z) {
         float n =

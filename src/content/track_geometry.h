@@ -13,6 +13,8 @@
 
 namespace redline {
 
+class FieldVisitor;
+
 struct TrackParameters {
     /// Full width of the tarmac, metres.
     float roadWidth = 12.0f;
@@ -42,7 +44,9 @@ struct TrackParameters {
     /// Rolling hills of the open ground: height range (metres) and feature size (metres).
     float hillHeight = 30.0f;
     float hillScale = 260.0f;
-    uint64_t seed = 1;
+    int64_t seed = 1;
+
+    void Fields(FieldVisitor& v);
 };
 
 /// Triangle mesh data, ready to hand to a renderer mesh or a mesh collider.

@@ -127,6 +127,8 @@ void TrackBuilder::Fields(FieldVisitor& v) {
     v("rockCount", rockCount);
     v("grandstand", grandstand);
     v("startGantry", startGantry);
+    v("sea", sea);
+    v("seaLevel", seaLevel);
     v("trackLayer", trackLayer);
 }
 
@@ -253,6 +255,20 @@ void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int l
     material->SetVector("_Splat1_ST", {grid.size.x / 6, grid.size.z / 6, 0, 0});
     object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     object->SetActive(true);
+
+    if (sea) {
+        // Not solid: the barriers keep racers out, and the ground below it is.
+        GameObject* water = CreatePrimitive(PrimitiveType::Plane, "Sea");
+        water->GetTransform().SetParent(&parent.GetTransform(), false);
+        water->GetTransform().SetPosition(
+            {grid.corner.x + grid.size.x * 0.5f, seaLevel, grid.corner.z + grid.size.z * 0.5f});
+        // The plane primitive is 10 m across; the sea reaches well past the terrain's edge.
+        water->GetTransform().SetLocalScale({grid.size.x * 0.3f, 1, grid.size.z * 0.3f});
+        auto waterMaterial = std::make_shared<Material>(Shader::Find("Transparent/Diffuse"));
+        waterMaterial->name = "Sea";
+        waterMaterial->color = {0.12f, 0.36f, 0.55f, 0.82f};
+        water->GetComponent<MeshRenderer>()->SetSharedMaterial(waterMaterial);
+    }
 }
 
 void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {

@@ -42,6 +42,9 @@ class TrackBuilder : public Behaviour {
     int rockCount = 60;
     bool grandstand = true;
     bool startGantry = true;
+    /// Water over the ground below `seaLevel` (world height, metres).
+    bool sea = false;
+    float seaLevel = 0.0f;
     /// The layer of the road, kerbs, barriers and terrain: racers that ignore each other still
     /// collide with it.
     std::string trackLayer = "Track";

@@ -153,6 +153,8 @@ void TrackParameters::Fields(FieldVisitor& v) {
     v("alphamapResolution", alphamapResolution);
     v("hillHeight", hillHeight);
     v("hillScale", hillScale);
+    v("groundSlope", groundSlope);
+    v("edgeDrop", edgeDrop);
     v("seed", seed);
 }
 
@@ -330,6 +332,7 @@ TerrainGrid BuildTerrain(const TrackPath& path, const TrackParameters& params) {
         meanHeight += path.Point(i).y;
     }
     meanHeight /= static_cast<float>(path.Count());
+    const Vector3 middle = (lo + hi) * 0.5f;
 
     TerrainGrid grid;
     grid.resolution = params.terrainResolution;
@@ -344,7 +347,13 @@ TerrainGrid BuildTerrain(const TrackPath& path, const TrackParameters& params) {
             PerlinNoise(x / params.hillScale + noiseOffset.x, z / params.hillScale + noiseOffset.y);
         float detail = PerlinNoise(x / (params.hillScale * 0.2f) + noiseOffset.y,
                                    z / (params.hillScale * 0.2f) + noiseOffset.x);
-        return meanHeight + params.hillHeight * (n - 0.4f) + params.hillHeight * 0.1f * detail;
+        float tilt = params.groundSlope.x * (x - middle.x) + params.groundSlope.y * (z - middle.z);
+        float toEdge = std::min({x - grid.corner.x, grid.corner.x + width - x, z - grid.corner.z,
+                                 grid.corner.z + length - z});
+        float sink =
+            params.edgeDrop * SmoothStep(0.0f, 1.0f, 1.0f - toEdge / (0.8f * params.terrainMargin));
+        return meanHeight + params.hillHeight * (n - 0.4f) + params.hillHeight * 0.1f * detail +
+               tilt - sink;
     };
     // Flat under the road and its shoulders, blending back to the open ground further out.
     // Where two stretches of road pass near each other, the ground between them leans from one

@@ -44,6 +44,11 @@ struct TrackParameters {
     /// Rolling hills of the open ground: height range (metres) and feature size (metres).
     float hillHeight = 30.0f;
     float hillScale = 260.0f;
+    /// A tilt of the open ground, metres of height per metre along x and z, about the track's
+    /// middle (a coast falling away to the sea).
+    Vector2 groundSlope{0.0f, 0.0f};
+    /// How far the open ground sinks towards the terrain's edges (an island in a sea).
+    float edgeDrop = 0.0f;
     int64_t seed = 1;
 
     void Fields(FieldVisitor& v);

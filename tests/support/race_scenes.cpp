@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "frontend/player_data.h"
 #include "platform/core/engine.h"
 #include "platform/data/asset.h"
 #include "platform/physics/rigidbody.h"
@@ -192,6 +193,7 @@ void WriteRacerTemplate(const std::filesystem::path& resources, const std::strin
 RaceTest::RaceTest() : previousResources_(ResourceDirectory()) {
     SetResourceDirectory(resources.Path());
     RaceCalls().clear();
+    PlayerData::currency = 0;
 }
 
 RaceTest::~RaceTest() {

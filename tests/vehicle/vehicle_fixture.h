@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/rigidbody.h"
@@ -35,15 +36,26 @@ protected:
             }
         return R"({"name": "Ground", "children": [)" + tiles + "]}";
     }
-    /// A node that instances a vehicle template at a position.
+    /// A node that instances a vehicle template at a position, with fields for its controller
+    /// and further component entries (such as a Rigidbody override).
     static std::string Vehicle(const std::string& templatePath, const std::string& name = "Bike",
-                               float x = 0, float z = 0, const std::string& fields = "") {
-        std::string node = R"({"template": ")" + templatePath + R"(", "name": ")" + name +
-                           R"(", "transform": {"position": [)" + std::to_string(x) + ", 0.05, " +
-                           std::to_string(z) + "]}";
-        if (!fields.empty())
-            node += R"(, "components": [{"type": "Motorbike_Controller", "fields": )" + fields + "}]";
-        return node + "}";
+                               Vector3 position = {0, 0.05f, 0},
+                               const std::string& controllerFields = "{}",
+                               const std::string& moreComponents = "") {
+        auto num = [](float f) { return std::to_string(f); };
+        return R"({"template": ")" + templatePath + R"(", "name": ")" + name +
+               R"(", "transform": {"position": [)" + num(position.x) + ", " + num(position.y) +
+               ", " + num(position.z) +
+               R"(]}, "components": [{"type": "Motorbike_Controller", "fields": )" +
+               controllerFields + "}" + (moreComponents.empty() ? "" : ", " + moreComponents) +
+               "]}";
+    }
+    /// A bike floating without gravity high above the ground: forces show as clean changes of
+    /// velocity, with no tyre in the way.
+    static std::string FloatingVehicle(const std::string& controllerFields = "{}",
+                                       const std::string& templatePath = "PlayerVehicles/Falcon") {
+        return Vehicle(templatePath, "Bike", {0, 50, 0}, controllerFields,
+                       R"({"type": "Rigidbody", "fields": {"useGravity": false}})");
     }
     static std::string Scene(const std::vector<std::string>& objects) {
         std::string json = R"({"objects": [)";
@@ -57,6 +69,17 @@ protected:
     }
     /// Physics steps of 0.02 s, one per frame.
     void Steps(int count) { Tick(count, 0.02f); }
+};
+
+/// Stands in for a scene part that another subsystem owns, answering to its type name: a racer's
+/// "Statistics", the scene's "SoundManager" or "RaceManager".
+class SceneStandIn : public Behaviour {
+public:
+    explicit SceneStandIn(std::string typeName) : typeName_(std::move(typeName)) {}
+    std::string_view TypeName() const override { return typeName_; }
+
+private:
+    std::string typeName_;
 };
 
 /// Roll of a rotation in degrees, -180 .. 180.

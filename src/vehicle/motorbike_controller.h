@@ -165,6 +165,10 @@ class Motorbike_Controller : public Behaviour {
     void ApplyDownforce();
     void LeanChassis();
     Vector3 CalculateVelocityDirection();
+
+private:
+    /// The scene's replay manager, found at set-up: while it plays, it moves the chassis.
+    Ref<Component> replayManager_;
 };
 
 }  // namespace redline

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "frontend/player_data.h"
 #include "platform/core/engine.h"
 #include "platform/data/asset.h"
+#include "platform/physics/rigidbody.h"
 #include "race/time_trial_config.h"
 #include "track/checkpoint.h"
 #include "vehicle/car_controller.h"
@@ -15,6 +17,11 @@ namespace {
 using nlohmann::json;
 
 json Position(const Vector3& p) { return {{"position", {p.x, p.y, p.z}}}; }
+
+// A trigger box across the road: wide enough for the curve's bulge between corners.
+json TriggerBox() {
+    return {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {60, 10, 2}}}}};
+}
 
 std::string NodeName(size_t k) {
     std::string name = std::to_string(k);
@@ -59,10 +66,23 @@ void ScriptedDriver::OnFrame() {
     auto* car = GetComponent<Car_Controller>();
     if (!circuit_ || !car || !car->controllable || speed == 0) return;
     car->currentSpeed = std::round(std::fabs(speed) * 2.237f);
+    if (GetComponent<Rigidbody>()) return;
     const float from = distance;
     distance += speed * Time::Delta();
     Place();
     DeliverCrossings(from, distance);
+}
+
+void ScriptedDriver::OnPhysicsStep() {
+    auto* car = GetComponent<Car_Controller>();
+    auto* body = GetComponent<Rigidbody>();
+    if (!circuit_ || !body || !car || !car->controllable || speed == 0) return;
+    const float dt = Time::FixedDelta();
+    distance += speed * dt;
+    const RoutePoint p = circuit_->GetRoutePoint(distance);
+    body->SetVelocity((p.position - body->Position()) / dt);
+    body->SetAngularVelocity(Vector3::Zero());
+    body->SetRotation(Quaternion::LookRotation(speed > 0 ? p.direction : -p.direction));
 }
 
 void ScriptedDriver::Place() {
@@ -123,21 +143,24 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
         {{"name", "Grid"}, {"components", {{{"type", "SpawnpointContainer"}}}}, {"children", slots}});
 
     json checkpoints = json::array();
-    for (const CheckpointSpec& c : o.checkpoints)
+    for (const CheckpointSpec& c : o.checkpoints) {
+        json components = {{{"type", "Checkpoint"},
+                            {"fields", {{"checkpointType", c.type}, {"timeToAdd", c.timeToAdd}}}}};
+        if (o.triggers) components.push_back(TriggerBox());
         checkpoints.push_back(
-            {{"name", c.name},
-             {"transform", Position(c.position)},
-             {"components",
-              {{{"type", "Checkpoint"},
-                {"fields", {{"checkpointType", c.type}, {"timeToAdd", c.timeToAdd}}}}}}});
+            {{"name", c.name}, {"transform", Position(c.position)}, {"components", components}});
+    }
     objects.push_back({{"name", "Checkpoints"},
                        {"components", {{{"type", "CheckpointContainer"}}}},
                        {"children", checkpoints}});
 
     for (const Vector3& p : o.timeTrialStart)
         objects.push_back({{"name", "TimeTrialStart"}, {"transform", Position(p)}});
-    for (const Vector3& p : o.finishLine)
-        objects.push_back({{"name", "FinishLine"}, {"tag", "FinishLine"}, {"transform", Position(p)}});
+    for (const Vector3& p : o.finishLine) {
+        json line = {{"name", "FinishLine"}, {"tag", "FinishLine"}, {"transform", Position(p)}};
+        if (o.triggers) line["components"] = json::array({TriggerBox()});
+        objects.push_back(line);
+    }
     return json{{"objects", objects}}.dump();
 }
 
@@ -150,10 +173,16 @@ void WriteRacerTemplate(const std::filesystem::path& resources, const std::strin
         {{"type", "Car_Controller"}},
         {{"type", r.player ? "PlayerControl" : "OpponentControl"}},
         {{"type", "ScriptedDriver"}, {"fields", {{"speed", r.speed}}}}};
+    json body = {{"name", "Body"}, {"children", {{{"name", "Wheel"}}}}};
+    if (r.body) {
+        components.push_back({{"type", "Rigidbody"}, {"fields", {{"mass", 200}, {"useGravity", false}}}});
+        body["components"] = {
+            {{"type", "BoxCollider"}, {"fields", {{"size", {0.8, 1.2, 2}}}}}};
+    }
     json node = {{"name", r.objectName},
                  {"tag", r.player ? "Player" : "Untagged"},
                  {"components", components},
-                 {"children", {{{"name", "Body"}, {"children", {{{"name", "Wheel"}}}}}}}};
+                 {"children", {body}}};
     const std::filesystem::path file = resources / (path + ".json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << node.dump(2);
@@ -164,6 +193,7 @@ void WriteRacerTemplate(const std::filesystem::path& resources, const std::strin
 RaceTest::RaceTest() : previousResources_(ResourceDirectory()) {
     SetResourceDirectory(resources.Path());
     RaceCalls().clear();
+    PlayerData::currency = 0;
 }
 
 RaceTest::~RaceTest() {

@@ -21,9 +21,11 @@
 namespace redline::test {
 
 /// Drives its racer along the scene's route at `speed` metres per second (negative: backwards)
-/// while the racer's car is controllable, facing along its direction of travel, and reports the
-/// finish lines and checkpoints it passes to the racer's Statistics and TimeTrialConfig as
-/// trigger entries. A stand-in for vehicle physics and trigger volumes.
+/// while the racer's car is controllable, facing along its direction of travel. A racer without a
+/// rigid body is moved by its transform each frame, and the finish lines and checkpoints it
+/// passes are handed to its Statistics and TimeTrialConfig as trigger entries. A racer with a
+/// body is moved by the body's velocity each physics step, and real trigger volumes report what
+/// it passes. A stand-in for vehicle physics.
 class ScriptedDriver : public Behaviour {
     REDLINE_COMPONENT(ScriptedDriver)
 
@@ -40,6 +42,7 @@ class ScriptedDriver : public Behaviour {
 protected:
     void OnStart() override;
     void OnFrame() override;
+    void OnPhysicsStep() override;
 
 private:
     struct Volume {
@@ -81,6 +84,8 @@ struct RaceSceneOptions {
     bool rankManager = true;
     bool dataLoader = false;
     bool replayManager = true;
+    /// Gives the finish line and the checkpoints trigger boxes across the road.
+    bool triggers = false;
     /// The scene's name (the best-time keys carry it).
     std::string sceneName = "TestTrack";
 };
@@ -96,10 +101,13 @@ struct RacerTemplate {
     std::string vehicleName = "Bike";
     bool player = false;
     float speed = 20;
+    /// A rigid body without gravity and a box collider on "Body".
+    bool body = false;
 };
 
 /// Writes a racer template (Statistics, ProgressTracker, Car_Controller, PlayerControl or
-/// OpponentControl, ScriptedDriver, and a "Body" child) to `resources`/`path`.json.
+/// OpponentControl, ScriptedDriver, optionally a Rigidbody, and a "Body" child with a "Wheel"
+/// below it) to `resources`/`path`.json.
 void WriteRacerTemplate(const std::filesystem::path& resources, const std::string& path,
                         const RacerTemplate& racer);
 

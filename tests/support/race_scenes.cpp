@@ -161,6 +161,7 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
         if (o.triggers) line["components"] = json::array({TriggerBox()});
         objects.push_back(line);
     }
+    for (const json& extra : o.extraObjects) objects.push_back(extra);
     return json{{"objects", objects}}.dump();
 }
 
@@ -218,6 +219,12 @@ nlohmann::json RaceTest::DefaultRacers(int opponents) const {
     for (int k = 1; k <= opponents; ++k)
         fields["opponentCars"].push_back({{"template", "Opponents/Rival" + std::to_string(k)}});
     return fields;
+}
+
+void RaceTest::CopyGameResources() {
+    std::filesystem::copy(previousResources_, resources.Path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
 }
 
 void RaceTest::FreshEngine() {

@@ -72,7 +72,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     ++steps_;
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
-    for (WheelCollider* wheel : wheels_) wheel->Step(*this, dt);
+    for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
+    for (WheelCollider* wheel : wheels_) wheel->Grip(dt);
     bullet_->world.stepSimulation(dt, 0, dt);
     for (Rigidbody* body : bodies_) PostStepBody(*body);
     contacts_->Gather(bullet_->world);

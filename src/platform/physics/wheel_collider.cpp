@@ -60,7 +60,9 @@ struct WheelCollider::Contact {
     Rigidbody* groundBody = nullptr;
     btVector3 point, apply, normal, up;
     float distance = 0;  ///< from `center` down to the ground (metres)
+    float load = 0;      ///< newtons, from the suspension
     Collider* collider = nullptr;
+    bool active = false;  ///< touching in this step, tyre forces still to come
 
     btVector3 Relative() const {
         btVector3 v = VelocityAt(moving, apply);
@@ -158,6 +160,7 @@ bool WheelCollider::InputsFinite() const {
 
 void WheelCollider::ClearContact() {
     isGrounded = false;
+    if (contact_) contact_->active = false;
     hit_ = WheelHit{};
     localContact_ = Vector3::Zero();
     extension_ = std::max(suspensionDistance, 0.0f);
@@ -170,7 +173,8 @@ void WheelCollider::SpinFree(float dt) {
     spin_ = std::fabs(spin_) <= brakeStep ? 0.0f : spin_ - std::copysign(brakeStep, spin_);
 }
 
-void WheelCollider::Step(PhysicsWorld& world, float dt) {
+void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
+    if (contact_) contact_->active = false;
     Rigidbody* body = FindBody(world);
     if (!InputsFinite()) {
         if (!warnedBadInput_)
@@ -197,8 +201,13 @@ void WheelCollider::Step(PhysicsWorld& world, float dt) {
     if (!found) {
         ClearContact();
         SpinFree(dt);
-    } else {
-        Contact contact;
+        AdvanceSpin(dt);
+        return;
+    }
+    {
+        if (!contact_) contact_ = std::make_unique<Contact>();
+        Contact& contact = *contact_;
+        contact = Contact{};
         contact.self = DynamicBody(body);
         contact.moving = body->Runtime()->body.get();
         contact.groundBody = hit.rigidbody;
@@ -209,24 +218,41 @@ void WheelCollider::Step(PhysicsWorld& world, float dt) {
         contact.apply = contact.point + contact.up * forceAppPointDistance;
         contact.distance = hit.distance - r;
         contact.collider = hit.collider;
-        SolveContact(contact, dt);
+        contact.active = true;
+        SolveSuspension(contact, dt);
         localContact_ = t.InverseTransformPoint(hit.point);
     }
+}
+
+void WheelCollider::AdvanceSpin(float dt) {
     spinAngle_ = std::fmod(spinAngle_ + spin_ * dt * kRad2Deg, 360.0f);
     rpm = spin_ * 60.0f / kTwoPi;
 }
 
-void WheelCollider::SolveContact(Contact& c, float dt) {
+void WheelCollider::Grip(float dt) {
+    if (!contact_ || !contact_->active) return;
+    SolveTyre(*contact_, dt);
+    contact_->active = false;
+    AdvanceSpin(dt);
+}
+
+void WheelCollider::SolveSuspension(Contact& c, float dt) {
     const float r = std::max(radius, 0.01f);
     const float travel = std::max(suspensionDistance, 0.0f);
+    const bool landed = !isGrounded;
     isGrounded = true;
+    const float lastExtension = extension_;
     extension_ = std::clamp(c.distance - r, 0.0f, travel);
     const float compression = travel - extension_;
 
     // Suspension: spring and damper along the ground normal; the ground only pushes.
     const float kNormal = c.Denominator(c.normal);
     const float massNormal = kNormal > 0 ? 1.0f / kNormal : 0.0f;
-    const float approach = -static_cast<float>(c.Relative().dot(c.normal));  // m/s into the ground
+    // The damper works on how fast the travel changed over the last step. The bodies' velocities
+    // already hold this step's gravity, so damping those would carry part of the weight and keep
+    // the spring from reaching its rest point. On the step that lands, the velocity is all there is.
+    const float velocityApproach = -static_cast<float>(c.Relative().dot(c.normal));
+    const float approach = landed ? velocityApproach : (lastExtension - extension_) / dt;
     const JointSpring& s = suspensionSpring;
     float damperImpulse = s.damper * approach * dt;
     if (massNormal > 0)  // never more than stops the compression: stable for light bodies too
@@ -237,13 +263,17 @@ void WheelCollider::SolveContact(Contact& c, float dt) {
     // Bump stop: a bottomed-out wheel meets the ground like a contact.
     const float bottomed = r - c.distance;
     if (bottomed >= 0 && massNormal > 0) {
-        const float approachAfter = approach - normalImpulse * kNormal;
+        const float approachAfter = velocityApproach - normalImpulse * kNormal;
         const float stop = std::max(approachAfter, 0.0f) + kBumpStopBias * bottomed / dt;
         normalImpulse += stop * massNormal;
     }
     c.Apply(c.normal * normalImpulse);
-    const float load = normalImpulse / dt;
+    c.load = normalImpulse / dt;
+}
 
+void WheelCollider::SolveTyre(Contact& c, float dt) {
+    const float r = std::max(radius, 0.01f);
+    const float load = c.load;
     // Tyre axes along the ground.
     const Transform& t = GetTransform();
     const btVector3 heading =

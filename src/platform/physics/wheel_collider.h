@@ -9,6 +9,8 @@
 // `suspensionDistance` lower. Forward and sideways grip come from separate curves and do not
 // limit each other.
 
+#include <memory>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"
@@ -102,8 +104,11 @@ class WheelCollider final : public Component {
 
     void Fields(FieldVisitor& v) override;
 
-    /// One physics step (called by the world).
-    void Step(PhysicsWorld& world, float dt);
+    /// One physics step, called by the world in two passes over all wheels: first every wheel
+    /// finds the ground and pushes its suspension, then every wheel grips. Tyre forces so see the
+    /// body as all its springs leave it, not half-way (one spring's push alone tilts the body).
+    void Suspend(PhysicsWorld& world, float dt);
+    void Grip(float dt);
     /// Leaves the body it carried (the world calls it when the wheel leaves).
     void Detach();
 
@@ -116,7 +121,9 @@ private:
     Rigidbody* FindBody(PhysicsWorld& world);
     bool InputsFinite() const;
     void SpinFree(float dt);
-    void SolveContact(Contact& contact, float dt);
+    void SolveSuspension(Contact& contact, float dt);
+    void SolveTyre(Contact& contact, float dt);
+    void AdvanceSpin(float dt);
     void ClearContact();
 
     bool enabled_ = true;
@@ -128,6 +135,7 @@ private:
     WheelHit hit_;
     Vector3 localContact_;
     bool warnedBadInput_ = false;
+    std::unique_ptr<Contact> contact_;
 };
 
 }  // namespace redline

@@ -104,11 +104,18 @@ class WheelCollider final : public Component {
 
     void Fields(FieldVisitor& v) override;
 
-    /// One physics step, called by the world in two passes over all wheels: first every wheel
-    /// finds the ground and pushes its suspension, then every wheel grips. Tyre forces so see the
-    /// body as all its springs leave it, not half-way (one spring's push alone tilts the body).
+    /// One physics step, called by the world in passes over all wheels: every wheel finds the
+    /// ground; then rounds in which every spring and damper pushes and every tyre grips. Each
+    /// wheel so sees the body as all the others leave it, not half-way (one spring's push alone
+    /// tilts the body).
     void Suspend(PhysicsWorld& world, float dt);
-    void Grip(float dt);
+    /// One round of the springs and dampers, then one of the tyres; the world runs a few rounds
+    /// over all wheels between PrepareGrip and FinishGrip.
+    void Damp(float dt);
+    /// The tyres: slips and grip, the rounds, then the report.
+    void PrepareGrip(float dt);
+    void TyreRound(float dt);
+    void FinishGrip(float dt);
     /// Leaves the body it carried (the world calls it when the wheel leaves).
     void Detach();
 
@@ -121,8 +128,9 @@ private:
     Rigidbody* FindBody(PhysicsWorld& world);
     bool InputsFinite() const;
     void SpinFree(float dt);
-    void SolveSuspension(Contact& contact, float dt);
-    void SolveTyre(Contact& contact, float dt);
+    void SolveSuspension(Contact& contact);
+    void PrepareTyre(Contact& contact, float dt);
+    void FinishContact(const Contact& contact);
     void AdvanceSpin(float dt);
     void ClearContact();
 

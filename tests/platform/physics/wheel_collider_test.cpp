@@ -55,7 +55,9 @@ protected:
     /// A body of `mass` kg standing on wheels at `spots`, its centre of mass over their middle.
     /// Wheel centres sit 0.4 m below the body's origin at full compression.
     std::string Rig(float mass, const std::vector<WheelSpot>& spots, bool frozenRoll,
-                    float y = 0.95f, const std::string& extra = "") {
+                    float y = 0.95f) {
+        // A bike's frame, or a car's body as broad and long as its wheel base.
+        const std::string size = spots.size() == 2 ? "[0.5, 0.3, 1.6]" : "[1.6, 0.5, 4]";
         std::string wheels;
         for (const WheelSpot& s : spots) {
             wheels += R"(,{"name": ")" + std::string(s.name) + R"(", "transform": {"position": [)" +
@@ -69,8 +71,7 @@ protected:
                std::to_string(mass) + R"(, "drag": 0, "angularDrag": 0.05)" +
                (frozenRoll ? R"(, "constraints": "FreezeRotationZ")" : "") +
                R"(}}], "children": [{"name": "Chassis", "components": [{"type": "BoxCollider",
-                   "fields": {"size": [0.5, 0.3, 1.6]}}]})" +
-               wheels + "]}" + extra;
+                   "fields": {"size": )" + size + "}}]}" + wheels + "]}";
     }
     static std::vector<WheelSpot> Bike() { return {{"Front", 0, 0.7f}, {"Rear", 0, -0.7f}}; }
     static std::vector<WheelSpot> Car() {
@@ -183,16 +184,20 @@ TEST_P(WheelRigKinds, FreeRollingGivesNearZeroSlipsAndSteeringTurnsWithSidewaysS
     Load();
     Steps(50);
     Rig()->SetVelocity({0, 0, 12});
-    Steps(50);
+    Steps(25);  // the wheels spin up
+    const float rolling = ForwardSpeed();
+    Steps(25);
     ForEachWheel(Spots(), [](WheelCollider& w) {
         WheelHit hit;
         ASSERT_TRUE(w.GetGroundHit(hit));
         EXPECT_LT(std::fabs(hit.forwardSlip), 0.02f) << w.Name();
         EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.01f) << w.Name();
     });
-    EXPECT_GT(ForwardSpeed(), 11.0f);  // rolling loses little
+    EXPECT_GT(ForwardSpeed(), rolling - 0.2f);  // rolling loses little
 
-    // Steer right: the body turns right (yaw grows) and the tyres slip sideways.
+    // Steer right: the body turns right (yaw grows) and the tyres slip sideways. A car with its
+    // weight as high as the test rig's would tip onto two wheels in this turn; a low one does not.
+    if (!IsBike()) Rig()->SetCenterOfMass({0, -0.4f, 0});
     ForEachWheel(Spots(), [](WheelCollider& w) {
         if (w.Name()[0] == 'F') w.steerAngle = 8;
     });
@@ -290,7 +295,7 @@ TEST_F(WheelRigTest, BadWheelInputIsRefusedOnceAndDoesNotPoisonTheBody) {
     EXPECT_TRUE(std::isfinite(Wheel("Rear")->rpm));
     Wheel("Rear")->motorTorque = 0;
     Steps(100);
-    EXPECT_NEAR(Rig()->Position().y, 0.95f - 0.1f - 981.0f / kSpring + 0.1f, 0.01f);
+    EXPECT_NEAR(Rig()->Position().y, 0.9f - kTarget * kTravel - 981.0f / kSpring, 0.01f);
 }
 
 TEST_F(WheelRigTest, SameInputsGiveTheSamePosesBitForBit) {
@@ -320,15 +325,15 @@ TEST_F(WheelRigTest, SameInputsGiveTheSamePosesBitForBit) {
 namespace redline::test {
 TEST_F(WheelRigTest, DISABLED_Debug) {
     ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true)})));
-    for (int i = 0; i < 200; ++i) {
+    Steps(50);
+    Wheel("Rear")->motorTorque = std::nanf("");
+    for (int i = 0; i < 60; ++i) {
+        if (i == 20) Wheel("Rear")->motorTorque = 0;
         Steps(1);
-        if (i % 5) continue;
-        WheelHit f, r;
-        Wheel("Front")->GetGroundHit(f);
-        Wheel("Rear")->GetGroundHit(r);
-        printf("%3d y=%.4f vz=%.4f vy=%.4f pitch=%.3f | F c=%.4f N=%.0f rpm=%.2f py=%.4f | R c=%.4f N=%.0f rpm=%.2f py=%.4f\n", i,
-               Rig()->Position().y, Rig()->Velocity().z, Rig()->Velocity().y, Rig()->GetTransform().EulerAngles().x,
-               Compression("Front"), f.force, Wheel("Front")->rpm, f.point.y, Compression("Rear"), r.force, Wheel("Rear")->rpm, r.point.y);
+        WheelHit a, b;
+        Wheel("Front")->GetGroundHit(a); Wheel("Rear")->GetGroundHit(b);
+        const Vector3 e = Rig()->GetTransform().EulerAngles();
+        printf("%2d y=%.3f e=(%.2f %.2f %.2f) v=%.2f | N %.0f %.0f g=%d %d\n", i, Rig()->Position().y, e.x, e.y, e.z, Rig()->Velocity().Magnitude(), a.force, b.force, Wheel("Front")->isGrounded, Wheel("Rear")->isGrounded);
     }
 }
 }

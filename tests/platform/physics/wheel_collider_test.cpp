@@ -7,6 +7,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/wheel_collider.h"
@@ -320,20 +321,111 @@ TEST_F(WheelRigTest, SameInputsGiveTheSamePosesBitForBit) {
     EXPECT_GT(first[2], 2.0f);  // it did ride
 }
 
+/// Drives a two-wheeled rig the way a motorbike controller does: rear-wheel drive and brake,
+/// front steering, roll kept at zero, over a script of (seconds, throttle, brake, steer).
+class BikeRider : public Behaviour {
+    REDLINE_COMPONENT(BikeRider)
+
+    struct Phase {
+        float until, throttle, brake, steer;
+    };
+    std::vector<Phase> script;
+    WheelCollider* front = nullptr;
+    WheelCollider* rear = nullptr;
+    float elapsed = 0;
+    bool bothGroundedAlways = true;
+
+    void OnPhysicsStep() override {
+        elapsed += Time::FixedDelta();
+        Phase phase{0, 0, 0, 0};
+        for (const Phase& p : script)
+            if (elapsed <= p.until) {
+                phase = p;
+                break;
+            }
+        rear->motorTorque = 1000 * phase.throttle;
+        rear->brakeTorque = 1000 * phase.brake;
+        front->steerAngle = 30 * phase.steer;
+        Transform& t = GetTransform();
+        // Like the game's controller, braking also pushes the body back while it rolls forward.
+        Rigidbody* body = GetComponent<Rigidbody>();
+        if (phase.brake > 0 && Vector3::Dot(body->Velocity(), t.Forward()) > 0.01f)
+            body->AddForce(-t.Forward() * 1500 * phase.brake);
+        const Vector3 e = t.EulerAngles();
+        t.SetEulerAngles({e.x, e.y, 0});
+        if (Time::Now() > 1 && (!front->isGrounded || !rear->isGrounded)) bothGroundedAlways = false;
+    }
+};
+
+TEST_F(WheelRigTest, MotorbikeRidesBrakesAndTurnsOnItsController) {
+    // The motorbike's own values: heavy wheels, stiff springs, roll frozen, a low centre of mass.
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(), R"({"name": "Rig", "transform": {"position": [0, 0.95, -80]},
+        "components": [{"type": "Rigidbody", "fields": {"mass": 200, "drag": 0.01, "angularDrag": 0,
+                        "maxAngularVelocity": 2, "constraints": "FreezeRotationZ"}}, {"type": "BikeRider"}],
+        "children": [{"name": "Frame", "components": [{"type": "BoxCollider", "fields": {"size": [0.4, 0.5, 1.6]}}]},
+          {"name": "Front", "transform": {"position": [0, -0.4, 0.75]}, "components": [{"type": "WheelCollider", "fields": {
+            "radius": 0.32, "mass": 150, "wheelDampingRate": 1, "suspensionDistance": 0.2,
+            "suspensionSpring": {"spring": 60000, "damper": 4500, "targetPosition": 0.5}}}]},
+          {"name": "Rear", "transform": {"position": [0, -0.4, -0.75]}, "components": [{"type": "WheelCollider", "fields": {
+            "radius": 0.32, "mass": 150, "wheelDampingRate": 1, "suspensionDistance": 0.2,
+            "suspensionSpring": {"spring": 60000, "damper": 4500, "targetPosition": 0.5},
+            "sidewaysFriction": {"extremumSlip": 0.2, "extremumValue": 1, "asymptoteSlip": 0.5,
+                                 "asymptoteValue": 0.75, "stiffness": 1.5}}}]}]})"})));
+    Rig()->SetCenterOfMass({0, -0.3f, 0});
+    auto* rider = Object("Rig")->GetComponent<BikeRider>();
+    rider->front = Wheel("Front");
+    rider->rear = Wheel("Rear");
+    // A third of the torque is about what the rear tyre can put down; full throttle spins it.
+    rider->script = {{1, 0, 0, 0}, {6, 0.35f, 0, 0}, {9, 0.3f, 0, 0.25f}, {15, 0, 1, 0}};
+    Simulate(6);
+    EXPECT_GT(ForwardSpeed(), 12.0f);
+    EXPECT_LT(std::fabs(Rig()->Position().x), 1.0f);
+    Simulate(3);  // a right-hand bend at part throttle
+    const float heading = Rig()->GetTransform().EulerAngles().y;
+    EXPECT_GT(heading, 30.0f);
+    EXPECT_LT(heading, 300.0f);
+    Simulate(6);  // brakes hard
+    EXPECT_LT(Rig()->Velocity().Magnitude(), 0.1f);
+    EXPECT_TRUE(rider->bothGroundedAlways);
+    // Never tipped over or flipped: pitch stayed small all along, and it is upright now.
+    const float pitch = Rig()->GetTransform().EulerAngles().x;
+    EXPECT_LT(std::min(pitch, 360 - pitch), 5.0f);
+    EXPECT_GT(Rig()->GetTransform().Up().y, 0.99f);
+}
+
+TEST_F(WheelRigTest, RollsStraightAndSteadyAt200KilometresAnHour) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true, 0.784f)})));
+    Object("Rig")->GetTransform().SetPosition({0, 0.784f, -95});
+    Steps(5);
+    Rig()->SetVelocity({0, 0, 56});
+    Steps(25);  // the wheels spin up
+    float lowest = 10, highest = 0;
+    for (int i = 0; i < 75; ++i) {
+        Steps(1);
+        lowest = std::min(lowest, Rig()->Position().y);
+        highest = std::max(highest, Rig()->Position().y);
+        ASSERT_TRUE(Wheel("Front")->isGrounded && Wheel("Rear")->isGrounded) << i;
+    }
+    EXPECT_LT(highest - lowest, 0.01f);
+    EXPECT_GT(ForwardSpeed(), 45.0f);  // the wheels' damping costs some speed
+    EXPECT_LT(std::fabs(Rig()->Position().x), 0.05f);
+    WheelHit hit;
+    Wheel("Front")->GetGroundHit(hit);
+    EXPECT_LT(std::fabs(hit.forwardSlip), 0.05f);
+    EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.01f);
+    const float rolling = ForwardSpeed() / kRadius * 60 / (2 * kPi);
+    EXPECT_NEAR(Wheel("Front")->rpm, rolling, 0.05f * rolling);
+}
+
+TEST_F(WheelRigTest, FastBodyDoesNotPassThroughAThickBarrier) {
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Barrier", "transform": {"position": [0, 0, 10]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [10, 10, 0.5]}}]})",
+        R"({"name": "Bullet", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+            {"type": "SphereCollider", "fields": {"radius": 0.3}}]})"})));
+    Body("Bullet")->SetVelocity({0, 0, 70});
+    Steps(20);
+    EXPECT_LT(Body("Bullet")->Position().z, 10.0f);
+}
+
 }  // namespace
 }  // namespace redline::test
-namespace redline::test {
-TEST_F(WheelRigTest, DISABLED_Debug) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true)})));
-    Steps(50);
-    Wheel("Rear")->motorTorque = std::nanf("");
-    for (int i = 0; i < 60; ++i) {
-        if (i == 20) Wheel("Rear")->motorTorque = 0;
-        Steps(1);
-        WheelHit a, b;
-        Wheel("Front")->GetGroundHit(a); Wheel("Rear")->GetGroundHit(b);
-        const Vector3 e = Rig()->GetTransform().EulerAngles();
-        printf("%2d y=%.3f e=(%.2f %.2f %.2f) v=%.2f | N %.0f %.0f g=%d %d\n", i, Rig()->Position().y, e.x, e.y, e.z, Rig()->Velocity().Magnitude(), a.force, b.force, Wheel("Front")->isGrounded, Wheel("Rear")->isGrounded);
-    }
-}
-}

@@ -86,6 +86,8 @@ struct RaceSceneOptions {
     bool replayManager = true;
     /// Gives the finish line and the checkpoints trigger boxes across the road.
     bool triggers = false;
+    /// The layer of those trigger volumes; "Default" when empty.
+    std::string triggerLayer;
     /// Further root objects, as scene-file nodes (ground, props).
     nlohmann::json extraObjects = nlohmann::json::array();
     /// The scene's name (the best-time keys carry it).

@@ -121,7 +121,7 @@ int PrintResults(const RaceRequest& request, uint64_t seed, const RunStats& run,
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
     // What was actually paid: the balance saturates at its limit.
-    const int currency = PlayerData::currency - startCurrency;
+    const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
 
     if (request.json) {
         json out = {{"track", request.track},        {"raceType", request.type},
@@ -220,11 +220,11 @@ int RunRaceCommand(int argc, char** argv) {
     hooks.beforeStart = [&] {
         // What the menu writes before it loads a track.
         Prefs::SetString("PlayerVehicle", request.vehicle);
-        Prefs::SetInt("Laps", request.laps);
-        Prefs::SetInt("Opponents", request.opponents);
-        Prefs::SetString("AiDifficulty", request.difficulty);
         Prefs::SetString("RaceType", request.type);
-        startCurrency = PlayerData::currency;
+        Prefs::SetString("AiDifficulty", request.difficulty);
+        Prefs::SetInt("Opponents", request.opponents);
+        Prefs::SetInt("Laps", request.laps);
+        startCurrency = Prefs::GetInt("Currency", PlayerData::currency);
         return 0;
     };
     hooks.finished = [&] {

@@ -1,5 +1,6 @@
 // What a riding motorbike costs: one engine tick of 0.02 s (one physics step and one frame) with
-// one motorbike, and with eight, riding side by side on the flat test track.
+// one motorbike, and with eight, riding side by side on the flat test track (and the track alone,
+// for what the bikes add).
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void RidingMotorbikes(benchmark::State& state) {
     state.counters["bikes"] = count;
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(RidingMotorbikes)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RidingMotorbikes)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace redline

@@ -148,7 +148,17 @@ TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     a->AddComponent<MeshCollider>()->sharedMesh = flat;
     GameObject* b = CreateGameObject("OutOfRange");
     b->AddComponent<MeshCollider>()->sharedMesh = broken;
+    // A triangle mesh under a body cannot move with it: said once, and it stays where it is.
+    GameObject* cart = CreateGameObject("Cart");
+    cart->GetTransform().SetPosition({50, 0, 0});
+    cart->AddComponent<Rigidbody>()->useGravity = false;
+    cart->AddComponent<SphereCollider>();
+    GameObject* bed = CreateGameObject("Bed", &cart->GetTransform());
+    bed->AddComponent<MeshCollider>()->sharedMesh = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<int32_t>{0, 1, 2});
     Steps(2);
+    EXPECT_TRUE(log.ContainsPart("MeshCollider on Cart/Bed: only convex shapes move with a Rigidbody"));
+    EXPECT_EQ(bed->GetComponent<MeshCollider>()->AttachedRigidbody(), nullptr);
     EXPECT_TRUE(log.ContainsPart("MeshCollider on Sliver: the mesh has no triangle with an area"));
     EXPECT_TRUE(log.ContainsPart("MeshCollider on OutOfRange: the mesh has a triangle index out of range"));
     EXPECT_FALSE(Physics::Raycast({0.5f, 1, 0.2f}, {0, -1, 0}, 5));

@@ -60,13 +60,14 @@ bool PhysicsWorld::BuildColliderShape(Collider& collider) {
     std::string error;
     rt.hasShape = collider.BuildShape(rt.scale, rt.build, error);
     if (!rt.hasShape) {
-        if (!rt.refused)
+        // Once per reason, not once per step.
+        if (rt.refusal != error)
             Log::Error(std::string(collider.TypeName()) + " on " + collider.GetGameObject().Path() +
                        ": " + error + "; it is left out of the physics");
-        rt.refused = true;
+        rt.refusal = error;
         return false;
     }
-    rt.refused = false;
+    rt.refusal.clear();
     rt.build.shape->setUserPointer(&collider);
     return true;
 }
@@ -82,6 +83,11 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.position = collider.GetTransform().Position();
     rt.rotation = collider.GetTransform().Rotation();
     rt.body = collider.CanMove() ? BodyFor(collider) : nullptr;
+    if (!collider.CanMove() && rt.refusal.empty() && !rt.warnedStatic && BodyFor(collider)) {
+        Log::Warning(std::string(collider.TypeName()) + " on " + object.Path() +
+                     ": only convex shapes move with a Rigidbody; this one stays static");
+        rt.warnedStatic = true;
+    }
     if (!BuildColliderShape(collider)) return;
 
     if (rt.body && !rt.trigger) {

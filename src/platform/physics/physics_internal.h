@@ -84,7 +84,10 @@ struct ColliderRuntime {
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;
-    bool refused = false;
+    /// Why the collider has no shape; empty while it has one.
+    std::string refusal;
+    /// Said once: a static shape under a body does not move with it.
+    bool warnedStatic = false;
 };
 
 /// Forces and moves waiting for the next step.

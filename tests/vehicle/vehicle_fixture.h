@@ -87,6 +87,14 @@ private:
     std::string typeName_;
 };
 
+/// "PlayerVehicles/Falcon" as a test name: "PlayerVehicles_Falcon".
+inline std::string TemplateName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 /// Roll of a rotation in degrees, -180 .. 180.
 inline float SignedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 

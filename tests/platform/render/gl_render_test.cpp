@@ -182,6 +182,19 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     EXPECT_TRUE(Input::GetButtonDown("Start"));
     EXPECT_FALSE(Application::QuitRequested());
 
+    // F11 switches full screen on and off.
+    const bool wasFull = Screen::FullScreen();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.state = SDL_PRESSED;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_NE(Screen::FullScreen(), wasFull);
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_EQ(Screen::FullScreen(), wasFull);
+
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;

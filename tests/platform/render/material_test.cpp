@@ -37,6 +37,11 @@ TEST(ShaderTest, BuiltInShadersByName) {
     EXPECT_TRUE(Shader::Find("Reflective/Surface")->HasProperty("_ReflectionTex"));
     EXPECT_FALSE(Shader::Find("Standard")->HasProperty("_ReflectionTex"));
 
+    // Scene files name shaders as assets.
+    {
+        Engine engine;
+        EXPECT_EQ(LoadAsset<Shader>("Transparent/Diffuse"), Shader::Find("Transparent/Diffuse"));
+    }
     LogCapture log;
     EXPECT_EQ(Shader::Find("Legacy/Bumped Specular"), nullptr);
     EXPECT_TRUE(log.Contains("No shader named \"Legacy/Bumped Specular\""));

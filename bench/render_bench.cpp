@@ -32,7 +32,8 @@ void BuildScene() {
 
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 8; ++i) {
-        auto m = std::make_shared<Material>(Shader::Find(i < 6 ? "Standard" : "Transparent/Diffuse"));
+        auto m =
+            std::make_shared<Material>(Shader::Find(i < 6 ? "Standard" : "Transparent/Diffuse"));
         m->color = {0.1f * static_cast<float>(i), 0.5f, 1.0f - 0.1f * static_cast<float>(i),
                     i < 6 ? 1.0f : 0.4f};
         materials.push_back(m);

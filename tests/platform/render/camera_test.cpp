@@ -1,13 +1,14 @@
 // Cameras without a window: their matrices against values worked out by hand, the oblique near
 // plane, the culling mask and view volume, the hook before a renderer is drawn, and draw order.
 
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
-#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
@@ -19,7 +20,8 @@ namespace {
 void ExpectMatrixNear(const Matrix4x4& actual, const float (&rows)[4][4], float tolerance = 1e-4f) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual(r, c), rows[r][c], tolerance) << "element (" << r << ", " << c << ")";
+            EXPECT_NEAR(actual(r, c), rows[r][c], tolerance)
+                << "element (" << r << ", " << c << ")";
 }
 
 /// Writes which cameras drew its object, in order.
@@ -40,8 +42,7 @@ class MirrorProbe : public Behaviour {
         if (inside || !hidden) return;
         inside = true;
         // Mirrored in the floor (y = 0), keeping only what lies above it.
-        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() *
-                                       Matrix4x4::Scale({1, -1, 1}));
+        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() * Matrix4x4::Scale({1, -1, 1}));
         const Matrix4x4 m = hidden->WorldToCameraMatrix();
         const Vector3 point = m.MultiplyPoint3x4(Vector3::Zero());
         const Vector3 normal = m.MultiplyVector(Vector3::Up()).Normalized();
@@ -79,10 +80,8 @@ TEST_F(CameraTest, PerspectiveAndViewMatricesMatchHandValues) {
     camera->SetAspect(2);
 
     // tan(45 deg) = 1: x scale 1 / aspect, y scale 1; z maps [1, 101] to [-1, 1].
-    const float perspective[4][4] = {{0.5f, 0, 0, 0},
-                                     {0, 1, 0, 0},
-                                     {0, 0, 102.0f / 100.0f, -202.0f / 100.0f},
-                                     {0, 0, 1, 0}};
+    const float perspective[4][4] = {
+        {0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 102.0f / 100.0f, -202.0f / 100.0f}, {0, 0, 1, 0}};
     ExpectMatrixNear(camera->ProjectionMatrix(), perspective);
 
     // Yawed 90 degrees the camera looks along world +X, its right is world -Z.
@@ -99,10 +98,8 @@ TEST_F(CameraTest, PerspectiveAndViewMatricesMatchHandValues) {
 
     camera->orthographic = true;
     camera->orthographicSize = 5;
-    const float ortho[4][4] = {{0.1f, 0, 0, 0},
-                               {0, 0.2f, 0, 0},
-                               {0, 0, 2.0f / 100.0f, -102.0f / 100.0f},
-                               {0, 0, 0, 1}};
+    const float ortho[4][4] = {
+        {0.1f, 0, 0, 0}, {0, 0.2f, 0, 0}, {0, 0, 2.0f / 100.0f, -102.0f / 100.0f}, {0, 0, 0, 1}};
     ExpectMatrixNear(camera->ProjectionMatrix(), ortho);
 }
 

@@ -46,8 +46,12 @@ void UseOffscreenDriverWithoutDisplay() {
 /// under the check in the headless tests.
 struct LeakCheckPause {
 #if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
+    LeakCheckPause() {
+        __lsan_disable();
+    }
+    ~LeakCheckPause() {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -169,9 +173,8 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     SdlEventPump& pump = engine->Service<SdlEventPump>();
     engine->Service<InputSystem>().OpenDevices(pump);
     Application::ClearQuit();
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                 SDL_CONTROLLER_AXIS_MAX,
-                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) GTEST_SKIP() << "SDL has no virtual joysticks: " << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr);
@@ -212,10 +215,10 @@ TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
     TempDir dir;
     const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
     // As above: the leak check of a sanitizer build cannot tell Mesa's allocations from ours.
-    const std::string command = "LSAN_OPTIONS=detect_leaks=0 " +
-                                std::string(bin ? bin : "build/default") + "/redline --quiet --data-dir '" + dir.Path().string() +
-                                "' --scene Sandbox --screenshot '" + (dir / "shot.png").string() +
-                                "' --screenshot-frame 3 2>&1";
+    const std::string command =
+        "LSAN_OPTIONS=detect_leaks=0 " + std::string(bin ? bin : "build/default") +
+        "/redline --quiet --data-dir '" + dir.Path().string() + "' --scene Sandbox --screenshot '" +
+        (dir / "shot.png").string() + "' --screenshot-frame 3 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -1,12 +1,13 @@
 // Particle systems without a window: continuous emission, bursts while emission is off, the
 // lifetime, gravity, the quality level's particle budget and scene-file set-up.
 
+#include "platform/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
-#include "platform/render/particle_system.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "support/engine_fixture.h"

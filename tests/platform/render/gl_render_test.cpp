@@ -65,6 +65,35 @@ std::string Describe(Color32 c) {
            ")";
 }
 
+/// A floor mirror: when a camera is about to draw the floor, a hidden camera draws the scene
+/// mirrored in it (only what lies above it) into a texture the floor's material samples.
+class FloorMirror : public Behaviour {
+    REDLINE_COMPONENT(FloorMirror)
+    Camera* hidden = nullptr;
+    bool inside = false;
+    void OnBeforeRender(Camera& camera) override {
+        if (inside || !hidden) return;
+        inside = true;
+        const Matrix4x4 mirror = Matrix4x4::Scale({1, -1, 1});
+        hidden->fieldOfView = camera.fieldOfView;
+        hidden->SetAspect(camera.Aspect());
+        hidden->GetTransform().SetPosition(
+            mirror.MultiplyPoint3x4(camera.GetTransform().Position()));
+        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() * mirror);
+        const Matrix4x4 m = hidden->WorldToCameraMatrix();
+        const Vector3 point = m.MultiplyPoint3x4(Vector3::Zero());
+        const Vector3 normal = m.MultiplyVector(Vector3::Up()).Normalized();
+        hidden->SetProjectionMatrix(
+            camera.CalculateObliqueMatrix({normal, -Vector3::Dot(point, normal)}));
+        RenderSettings::SetInvertCulling(true);
+        hidden->Render();
+        RenderSettings::SetInvertCulling(false);
+        GetComponent<MeshRenderer>()->SharedMaterial()->SetTexture("_ReflectionTex",
+                                                                   hidden->targetTexture);
+        inside = false;
+    }
+};
+
 class GlRenderTest : public EngineTest {
 protected:
     LeakCheckPause pause_;
@@ -144,6 +173,41 @@ TEST_F(GlRenderTest, BoxSeeThroughBoxAndSkyShowTheirColours) {
     EXPECT_EQ(w, image->width);
     EXPECT_EQ(h, image->height);
     stbi_image_free(png);
+}
+
+TEST_F(GlRenderTest, MirrorCameraDrawnFromTheHookShowsOnTheFloor) {
+    RenderSettings::SetAmbientLight(Color::White());
+    Camera* camera = MakeCamera({0, 2, -8});
+    camera->GetTransform().SetEulerAngles({10, 0, 0});
+    auto red = std::make_shared<Material>(Shader::Find("Standard"));
+    red->color = {1, 0, 0, 1};
+    MakeBox({0, 1, 0}, {2, 2, 2}, red);
+    // Something below the floor must not show in the mirror: the oblique near plane clips it.
+    auto green = std::make_shared<Material>(Shader::Find("Standard"));
+    green->color = {0, 1, 0, 1};
+    MakeBox({3, -1.5f, 0}, {1, 1, 1}, green);
+
+    auto mirrorMaterial = std::make_shared<Material>(Shader::Find("Reflective/Surface"));
+    mirrorMaterial->color = {0.2f, 0.2f, 0.2f, 1};
+    mirrorMaterial->SetFloat("_ReflectionStrength", 1.0f);
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->GetComponent<MeshRenderer>()->SetSharedMaterial(mirrorMaterial);
+    Camera* hidden = MakeCamera({0, 0, 0});
+    hidden->SetEnabled(false);
+    hidden->targetTexture = std::make_shared<RenderTexture>(256, 256, 16);
+    floor->AddComponent<FloorMirror>()->hidden = hidden;
+
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    const Image* image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+    // The box's mirror image lies where the box seems to stand below the floor.
+    const Color32 mirrored = PixelAt(*image, *camera, {0, -0.6f, 0});
+    EXPECT_GT(mirrored.r, 200) << "the box in the mirror " << Describe(mirrored);
+    EXPECT_LT(mirrored.g, 60) << "the box in the mirror " << Describe(mirrored);
+    // Where the green box below the floor would show, the floor mirrors the sky instead.
+    const Color32 clipped = PixelAt(*image, *camera, {3, 0, 0});
+    EXPECT_GT(clipped.b, clipped.g) << "nothing below the mirror " << Describe(clipped);
 }
 
 TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {

@@ -36,6 +36,11 @@ void LightingSettings::Fields(FieldVisitor& v) {
     v("skybox", skybox);
 }
 
+void LightingSettings::OnDisable() {
+    RenderSettings::SetAmbientLight(RenderSystem::Environment{}.ambientLight);
+    RenderSettings::SetSkybox(nullptr);
+}
+
 void LightingSettings::OnEnable() {
     RenderSettings::SetAmbientLight(ambientLight);
     RenderSettings::SetSkybox(skybox);

@@ -214,6 +214,16 @@ TEST_F(CameraTest, CameraRenderedFromTheHookBeforeDrawing) {
     (void)main;
 }
 
+TEST_F(CameraTest, SceneLightingSettingsLastAsLongAsTheirScene) {
+    const Color defaults = RenderSettings::AmbientLight();
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "World", "components": [
+        {"type": "LightingSettings", "fields": {"ambientLight": [0.5, 0.4, 0.3, 1]}}]}]})"));
+    EXPECT_FLOAT_EQ(RenderSettings::AmbientLight().g, 0.4f);
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "Empty"}]})", "Next"));
+    EXPECT_FLOAT_EQ(RenderSettings::AmbientLight().g, defaults.g);
+    EXPECT_NE(RenderSettings::Skybox(), nullptr);
+}
+
 TEST_F(CameraTest, TargetTextureSetsTheViewSize) {
     Camera* camera = MakeCamera("Mirror", {0, 0, 0});
     EXPECT_NEAR(camera->Aspect(), 1280.0f / 720.0f, 1e-5f);

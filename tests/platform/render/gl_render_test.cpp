@@ -30,15 +30,11 @@
 namespace redline::test {
 namespace {
 
-/// Without an X11 or Wayland display, SDL draws off-screen through EGL. Its off-screen windows
-/// never have focus, and SDL drops pad events of an unfocused game unless told otherwise.
+/// Without an X11 or Wayland display, SDL draws off-screen through EGL.
 void UseOffscreenDriverWithoutDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    }
+    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
 /// Mesa's drivers keep a few allocations for the life of the process and unload before the leak
@@ -234,6 +230,9 @@ TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {
 }
 
 TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
+    // SDL drops pad events while the game's window lacks focus, and other tests' windows on the
+    // same display may hold it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SdlEventPump& pump = engine->Service<SdlEventPump>();
     engine->Service<InputSystem>().OpenDevices(pump);
     Application::ClearQuit();

@@ -261,6 +261,14 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     Tick();
     EXPECT_EQ(Screen::FullScreen(), wasFull);
 
+    // A resized window draws at its new size at once.
+    SDL_SetWindowSize(RenderSystem::Get().GetWindow()->Handle(), 400, 300);
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    ASSERT_NE(RenderSystem::Get().LastCapture(), nullptr);
+    EXPECT_EQ(RenderSystem::Get().LastCapture()->width, Screen::Width());
+    EXPECT_EQ(Screen::Width() * 3, Screen::Height() * 4);
+
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;

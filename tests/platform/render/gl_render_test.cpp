@@ -37,6 +37,13 @@ void UseOffscreenDriverWithoutDisplay() {
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
+/// scripts/test sets REDLINE_REQUIRE_GL: there a machine without OpenGL fails these tests rather
+/// than skipping them.
+bool GlRequired() {
+    const char* v = std::getenv("REDLINE_REQUIRE_GL");
+    return v && *v && std::string(v) != "0";
+}
+
 /// Mesa's drivers keep a few allocations for the life of the process and unload before the leak
 /// check can name them, so the check is paused while a GL test's engine lives. The same code runs
 /// under the check in the headless tests.
@@ -104,8 +111,10 @@ protected:
         if (!RenderSystem::Get().OpenWindow(settings)) {
             std::string why;
             for (const auto& line : quiet.Lines()) why += line.text + "; ";
-            GTEST_SKIP() << "No OpenGL 3.3 window could be made here (" << why
-                         << "install Mesa's libgl1-mesa-dri and libglx-mesa0 or run under Xvfb)";
+            why = "No OpenGL 3.3 window could be made here (" + why +
+                  "scripts/setup installs Mesa's software OpenGL)";
+            if (GlRequired()) FAIL() << why;
+            GTEST_SKIP() << why;
         }
     }
 
@@ -297,8 +306,10 @@ TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
     while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
     const int status = pclose(pipe);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
-        output.find("cannot open the game window") != std::string::npos)
+        output.find("cannot open the game window") != std::string::npos) {
+        if (GlRequired()) FAIL() << "No OpenGL 3.3 window could be made here: " << output;
         GTEST_SKIP() << "No OpenGL 3.3 window could be made here: " << output;
+    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     int w = 0, h = 0, n = 0;
     stbi_uc* png = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);

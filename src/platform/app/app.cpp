@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
@@ -24,10 +25,9 @@
 namespace redline {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
-    CLI::App cli{
-        "Redline: a motorbike racing game.\n"
-        "Opens a window where there is a display; with --headless (or without a display)\n"
-        "it runs the game without window, sound or devices, as fast as the CPU allows."};
+    CLI::App cli{"Redline: a motorbike racing game.\n"
+                 "Opens a window where there is a display; with --headless (or without a display)\n"
+                 "it runs the game without window, sound or devices, as fast as the CPU allows."};
     cli.add_flag("--headless", o.headless, "Run without a window, sound or devices");
     cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
@@ -44,9 +44,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--quiet", o.quiet, "Write the log to the log file only");
     cli.add_option("--input", o.inputScript, "Scripted input timeline (JSON) to play back")
         ->check(CLI::ExistingFile);
-    auto* shot =
-        cli.add_option("--screenshot", o.screenshot,
-                       "Write a PNG of one frame to this file, then stop (needs a window)");
+    auto* shot = cli.add_option("--screenshot", o.screenshot,
+                                "Write a PNG of one frame to this file, then stop (needs a window)");
     cli.add_option("--screenshot-frame", o.screenshotFrame,
                    "The frame --screenshot captures, counted from 1 (60)")
         ->check(CLI::PositiveNumber)
@@ -82,8 +81,7 @@ namespace {
 /// True when the loop should stop after the frame that just ran.
 bool LimitReached(const AppOptions& o, const Engine& engine, double elapsed) {
     if (Application::QuitRequested()) return true;
-    if (o.frames > 0 && const_cast<Engine&>(engine).TimeValues().frameCount >= o.frames)
-        return true;
+    if (o.frames > 0 && const_cast<Engine&>(engine).TimeValues().frameCount >= o.frames) return true;
     return o.seconds > 0 && elapsed >= o.seconds - 1e-9;
 }
 
@@ -178,9 +176,9 @@ int RunApp(const AppOptions& o) {
     auto store = KeyValueStore::Open(dataDir / kStoreFileName);
     Prefs::Attach(store.get());
 
-    const uint64_t seed =
-        o.seed ? *o.seed
-               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed = o.seed ? *o.seed
+                                 : static_cast<uint64_t>(
+                                       std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     const std::filesystem::path layers = ResourceDirectory() / "layers.json";
     if (std::filesystem::exists(layers, ec)) LayerTable::LoadSettings(layers);

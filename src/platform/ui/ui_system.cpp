@@ -1,0 +1,131 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace redline {
+
+UiSystem::UiSystem(Engine&) : pointers_(*this) {}
+
+UiSystem& UiSystem::Current() { return Engine::Current().Service<UiSystem>(); }
+
+void UiSystem::SetScreenSize(Vector2 pixels) {
+    screenSize_ = {std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+    RemoveCanvas(canvas);
+    canvases_.push_back({canvas, nextCanvasOrder_++});
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const CanvasEntry& e) { return !e.canvas || e.canvas == canvas; });
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+    std::vector<const CanvasEntry*> live;
+    for (const CanvasEntry& e : canvases_)
+        if (Canvas* c = e.canvas.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas())
+            live.push_back(&e);
+    std::stable_sort(live.begin(), live.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
+        const int32_t sa = a->canvas->sortingOrder;
+        const int32_t sb = b->canvas->sortingOrder;
+        return sa != sb ? sa < sb : a->order < b->order;
+    });
+    std::vector<Canvas*> out;
+    for (const CanvasEntry* e : live) out.push_back(e->canvas.Get());
+    return out;
+}
+
+namespace {
+
+/// Depth first, parents before children, siblings in order: the order things are drawn in.
+/// Each object's layout is resolved once from its parent's.
+void CollectTree(const GameObject& object, const RectTransform::Resolved& parentLayout,
+                 bool isRoot, CanvasGroup::Effect above, std::vector<UiSystem::GraphicEntry>& out) {
+    if (!object.ActiveInHierarchy() || !object.IsAlive()) return;
+    const CanvasGroup::Effect effect = CanvasGroup::Combine(above, object);
+    RectTransform::Resolved layout;
+    if (const RectTransform* rt = object.GetComponent<RectTransform>())
+        layout = isRoot ? rt->Resolve() : rt->ResolveChild(parentLayout);
+    for (Graphic* g : object.GetComponents<Graphic>())
+        if (g->IsActiveAndEnabled()) out.push_back({g, layout, effect.alpha, effect.blocksRaycasts});
+    for (const auto& child : object.Children()) CollectTree(*child, layout, false, effect, out);
+}
+
+}  // namespace
+
+std::vector<UiSystem::GraphicEntry> UiSystem::CollectGraphics() const {
+    std::vector<GraphicEntry> out;
+    for (Canvas* canvas : Canvases())
+        CollectTree(canvas->GetGameObject(), {}, true,
+                    CanvasGroup::EffectOn(canvas->GetGameObject()), out);
+    return out;
+}
+
+GameObject* UiSystem::Raycast(Vector2 screen) const {
+    const std::vector<GraphicEntry> graphics = CollectGraphics();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        if (!it->blocksRaycasts || !it->graphic->raycastTarget) continue;
+        const auto inverse = it->layout.toScreen.Inverse();
+        if (inverse && it->graphic->HitTest(inverse->Apply(screen), it->layout.rect))
+            return &it->graphic->GetGameObject();
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi(int pointerId) const { return pointers_.IsOverUi(pointerId); }
+
+void UiSystem::PointerDown(int id, Vector2 p) { pointers_.Down(id, p); }
+void UiSystem::PointerMove(int id, Vector2 p) { pointers_.Move(id, p); }
+void UiSystem::PointerUp(int id, Vector2 p) { pointers_.Up(id, p); }
+void UiSystem::PointerCancel(int id) { pointers_.Up(id, {}, true); }
+
+void UiSystem::SetSelected(GameObject* object) {
+    GameObject* old = selected_.Get();
+    if (old == object) return;
+    selected_ = object;
+    if (old)
+        for (SelectHandler* h : old->GetComponents<SelectHandler>()) h->OnDeselect();
+    // A deselect handler may have moved the focus on already.
+    if (object && selected_ == object)
+        for (SelectHandler* h : object->GetComponents<SelectHandler>()) h->OnSelect();
+}
+
+void UiSystem::TypeText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    if (GameObject* o = selected_.Get())
+        for (TextInputHandler* h : o->GetComponents<TextInputHandler>()) h->OnTextInput(utf8);
+}
+
+void UiSystem::PressKey(UiKey key) {
+    if (GameObject* o = selected_.Get())
+        for (TextInputHandler* h : o->GetComponents<TextInputHandler>()) h->OnKey(key);
+}
+
+void UiSystem::RequestTextInput(bool on) {
+    if (textInput_ == on) return;
+    textInput_ = on;
+    if (textInputHook_) textInputHook_(on);
+}
+
+UiDrawList UiSystem::BuildDrawList() const {
+    UiDrawList list;
+    for (const GraphicEntry& e : CollectGraphics())
+        e.graphic->Draw(list, {e.layout.rect, e.layout.toScreen, e.alpha});
+    return list;
+}
+
+void UiSystem::Render() {
+    if (!backend_) return;
+    backend_(BuildDrawList());
+}
+
+void UiSystem::SceneChanged(Scene&) { pointers_.Clear(); }
+
+}  // namespace redline

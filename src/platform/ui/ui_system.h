@@ -1,0 +1,105 @@
+#pragma once
+// UiSystem: the engine service behind the interface. It knows the screen size and the live
+// canvases, routes pointers (mouse and touches) to the widgets under them, keeps the keyboard
+// focus for text fields, and hands the frame's draw list to the renderer.
+//
+// Pointer events come in through PointerDown/PointerMove/PointerUp: the input service feeds
+// them every frame, and tests call them directly. Positions are screen pixels with the origin at
+// the lower-left corner and y up.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/math/vector2.h"
+#include "platform/ui/pointer_event.h"
+#include "platform/ui/pointer_router.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace redline {
+
+class Canvas;
+class Graphic;
+
+class UiSystem final : public EngineService {
+public:
+    explicit UiSystem(Engine& engine);
+
+    /// The running engine's interface service (made on first use).
+    static UiSystem& Current();
+
+    /// The screen the canvases cover, pixels. 1280 x 720 until the window (or a test) says.
+    Vector2 ScreenSize() const { return screenSize_; }
+    void SetScreenSize(Vector2 pixels);
+
+    /// Root canvases in drawing order: by sorting order, then in the order they were enabled.
+    std::vector<Canvas*> Canvases() const;
+
+    // ---- pointers ----
+    void PointerDown(int pointerId, Vector2 screenPosition);
+    void PointerMove(int pointerId, Vector2 screenPosition);
+    void PointerUp(int pointerId, Vector2 screenPosition);
+    /// The system took the pointer away (a cancelled touch): up without a click.
+    void PointerCancel(int pointerId);
+    /// The top-most object under the point whose graphic takes hits, or null.
+    GameObject* Raycast(Vector2 screenPosition) const;
+    /// True while the pointer is over a graphic that takes hits (so the game can ignore
+    /// presses meant for the interface).
+    bool IsPointerOverUi(int pointerId = kMousePointerId) const;
+
+    // ---- keyboard focus and typing ----
+    GameObject* Selected() const { return selected_.Get(); }
+    /// Gives `object` the focus (null clears it); the old one gets OnDeselect, the new OnSelect.
+    void SetSelected(GameObject* object);
+    /// Typed text for the focused object (from the platform's text input).
+    void TypeText(std::string_view utf8);
+    void PressKey(UiKey key);
+    /// Called with true when a text field takes the focus and false when it lets go, so the
+    /// platform can start or stop its text input (and on-screen keyboard).
+    void SetTextInputHook(std::function<void(bool)> hook) { textInputHook_ = std::move(hook); }
+    void RequestTextInput(bool on);
+    bool TextInputRequested() const { return textInput_; }
+
+    // ---- drawing ----
+    /// Everything the canvases draw this frame, back to front.
+    UiDrawList BuildDrawList() const;
+    /// The renderer's 2D pass: given the draw list every frame after the 3D view.
+    void SetDrawBackend(std::function<void(const UiDrawList&)> backend) {
+        backend_ = std::move(backend);
+    }
+    void Render() override;
+    void SceneChanged(Scene& scene) override;
+
+    /// One graphic in drawing order with what the canvas groups above it add up to.
+    struct GraphicEntry {
+        Graphic* graphic;
+        RectTransform::Resolved layout;
+        float alpha;
+        bool blocksRaycasts;
+    };
+    /// Every drawn graphic of the live canvases, back to front.
+    std::vector<GraphicEntry> CollectGraphics() const;
+
+private:
+    friend class Canvas;
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
+    Vector2 screenSize_{1280, 720};
+    struct CanvasEntry {
+        Ref<Canvas> canvas;
+        uint64_t order;
+    };
+    std::vector<CanvasEntry> canvases_;
+    uint64_t nextCanvasOrder_ = 0;
+    PointerRouter pointers_;
+    Ref<GameObject> selected_;
+    std::function<void(bool)> textInputHook_;
+    bool textInput_ = false;
+    std::function<void(const UiDrawList&)> backend_;
+};
+
+}  // namespace redline

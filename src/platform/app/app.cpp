@@ -6,11 +6,14 @@
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
+#include "platform/app/sdl_events.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
+#include "platform/input/input_system.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/prefs.h"
@@ -35,6 +38,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--resources", o.resourceDir, "Folder to read the game's resources from")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--quiet", o.quiet, "Write the log to the log file only");
+    cli.add_option("--input", o.inputScript, "Scripted input timeline (JSON) to play back")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -72,6 +77,28 @@ int RunHeadless(const AppOptions& o, Engine& engine) {
     return 0;
 }
 
+/// Input and sound: in a window the real devices, plus any scripted input. False when the
+/// script cannot be read.
+bool StartInputAndAudio(const AppOptions& o, Engine& engine) {
+    if (!Application::IsHeadless()) {
+        // The pump comes first so that each frame's events reach the input in that frame.
+        SdlEventPump& pump = engine.Service<SdlEventPump>();
+        engine.Service<InputSystem>().OpenDevices(pump);
+        engine.Service<AudioSystem>().OpenDevice();
+    }
+    InputSystem& input = engine.Service<InputSystem>();
+    engine.Service<AudioSystem>();
+    if (o.inputScript.empty()) return true;
+    InputTimeline timeline;
+    std::string error;
+    if (!InputTimeline::LoadFile(o.inputScript, timeline, error)) {
+        Log::Error("Cannot read the input script: " + error);
+        return false;
+    }
+    input.SetTimeline(std::move(timeline));
+    return true;
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& o) {
@@ -98,6 +125,7 @@ int RunApp(const AppOptions& o) {
         Engine engine;
         Application::SetHeadless(true);
         Application::ClearQuit();
+        if (!StartInputAndAudio(o, engine)) result = 1;
         SceneManager& scenes = engine.Service<SceneManager>();
         std::string scene = o.scene;
         if (scene.empty()) {

@@ -23,6 +23,8 @@ struct AppOptions {
     std::filesystem::path dataDir;
     std::filesystem::path resourceDir;
     bool quiet = false;
+    /// A scripted input timeline (JSON, see input_timeline.h); empty: none.
+    std::filesystem::path inputScript;
 };
 
 /// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage

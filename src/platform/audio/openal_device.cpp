@@ -1,0 +1,168 @@
+#include "platform/audio/openal_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "platform/core/assert.h"
+
+namespace redline {
+
+struct OpenAlDevice::Handles {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+
+    ~Handles() {
+        if (context) {
+            if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+
+    /// Makes the context current and sets the rules every voice follows; false on failure.
+    bool Start(const ALCint* attributes) {
+        context = alcCreateContext(device, attributes);
+        if (!context || !alcMakeContextCurrent(context)) return false;
+        // Sources sit relative to the listener; the inverse-distance model gives
+        // gain = minDistance / distance past the minimum distance.
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        alDopplerFactor(0);
+        return true;
+    }
+};
+
+OpenAlDevice::OpenAlDevice(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+
+OpenAlDevice::~OpenAlDevice() {
+    for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
+    auto h = std::make_unique<Handles>();
+    h->device = alcOpenDevice(nullptr);
+    if (!h->device) {
+        error = "OpenAL found no output";
+        return nullptr;
+    }
+    if (!h->Start(nullptr)) {
+        error = "the sound device refused a context";
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(h)));
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int frequency, std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto h = std::make_unique<Handles>();
+    h->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !h->render || !(h->device = open(nullptr))) {
+        error = "cannot open an OpenAL loopback device";
+        return nullptr;
+    }
+    if (!supported(h->device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        error = "the loopback device cannot render stereo float samples";
+        return nullptr;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 frequency,
+                                 0};
+    if (!h->Start(attributes)) {
+        error = "the loopback device refused a context";
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(h)));
+}
+
+uint32_t OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) {
+        if (it->second.clip.lock() == clip) return it->second.id;
+        // A freed clip's address was reused by a new one.
+        alDeleteBuffers(1, &it->second.id);
+        buffers_.erase(it);
+    }
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    const auto data = clip->Data();
+    alBufferData(id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.data(),
+                 static_cast<ALsizei>(data.size_bytes()), clip->frequency);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &id);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, id};
+    return id;
+}
+
+uint32_t OpenAlDevice::Start(const std::shared_ptr<AudioClip>& clip, double offsetSeconds,
+                             const VoiceSettings& settings) {
+    const ALuint buffer = BufferFor(clip);
+    if (!buffer) return 0;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    Update(source, settings);
+    alSourcef(source, AL_SEC_OFFSET, static_cast<ALfloat>(offsetSeconds));
+    alSourcePlay(source);
+    return source;
+}
+
+void OpenAlDevice::Update(uint32_t voice, const VoiceSettings& s) {
+    alSourcef(voice, AL_GAIN, s.gain);
+    // OpenAL cannot hold a voice still by pitch; the game-logic playback holds it instead.
+    alSourcef(voice, AL_PITCH, std::max(s.pitch, 0.001f));
+    alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    // OpenAL looks down -z; the engine looks down +z.
+    alSource3f(voice, AL_POSITION, s.position.x, s.position.y, -s.position.z);
+    alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(s.minDistance, 0.001f));
+    alSourcef(voice, AL_MAX_DISTANCE, std::max(s.maxDistance, 0.001f));
+}
+
+void OpenAlDevice::Stop(uint32_t voice) {
+    ALuint id = voice;
+    alSourceStop(id);
+    alSourcei(id, AL_BUFFER, 0);
+    alDeleteSources(1, &id);
+}
+
+void OpenAlDevice::SetListenerGain(float gain) {
+    alListenerf(AL_GAIN, gain);
+}
+
+void OpenAlDevice::CollectBuffers() {
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (it->second.clip.expired()) {
+            alDeleteBuffers(1, &it->second.id);
+            it = buffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OpenAlDevice::Render(std::span<float> out) {
+    REDLINE_ASSERT(handles_->render != nullptr, "only a loopback device renders on request");
+    handles_->render(handles_->device, out.data(), static_cast<ALCsizei>(out.size() / 2));
+}
+
+}  // namespace redline

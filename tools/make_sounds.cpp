@@ -1,0 +1,250 @@
+// Generates the motorbike sounds committed under resources/audio/: the engine, nitro and skid
+// loops and the crash clips. Run after changing a recipe:
+//
+//   build/default/tools/make_sounds resources/audio
+//
+// Every sound is made from a fixed seed, so a run reproduces the committed files exactly. Loops
+// are seamless: periodic parts repeat a whole number of times per loop, and filtered noise is
+// rendered over a longer stretch and cross-faded onto itself.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+using Samples = std::vector<double>;
+
+/// A small deterministic generator (splitmix64) so the files never depend on the library.
+class Noise {
+public:
+    explicit Noise(uint64_t seed) : state_(seed) {}
+    double Next() {  // -1 .. 1
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) / static_cast<double>(1ull << 52) - 1.0;
+    }
+
+private:
+    uint64_t state_;
+};
+
+/// A resonant band-pass (biquad, constant peak gain).
+class BandPass {
+public:
+    BandPass(double centre, double q) { Set(centre, q); }
+    void Set(double centre, double q) {
+        const double w = 2 * kPi * centre / kRate;
+        const double alpha = std::sin(w) / (2 * q);
+        const double a0 = 1 + alpha;
+        b0_ = alpha / a0;
+        b2_ = -alpha / a0;
+        a1_ = -2 * std::cos(w) / a0;
+        a2_ = (1 - alpha) / a0;
+    }
+    double Process(double x) {
+        const double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+/// One-pole low-pass.
+class LowPass {
+public:
+    explicit LowPass(double cutoff) : k_(1 - std::exp(-2 * kPi * cutoff / kRate)) {}
+    double Process(double x) { return y_ += k_ * (x - y_); }
+
+private:
+    double k_;
+    double y_ = 0;
+};
+
+void Normalise(Samples& s, double peak) {
+    double m = 0;
+    for (double v : s) m = std::max(m, std::abs(v));
+    if (m > 0)
+        for (double& v : s) v *= peak / m;
+}
+
+/// Renders `render(n)` over the loop length plus a tail, then folds the tail back over the start
+/// with an equal-power cross-fade so the end flows into the beginning.
+template <class Render>
+Samples SeamlessLoop(int length, int fade, Render render) {
+    Samples raw = render(length + fade);
+    Samples out(raw.begin() + fade, raw.begin() + fade + length);
+    for (int i = 0; i < fade; ++i) {
+        const double t = static_cast<double>(i) / fade;
+        out[length - fade + i] =
+            out[length - fade + i] * std::cos(t * kPi / 2) + raw[i] * std::sin(t * kPi / 2);
+    }
+    return out;
+}
+
+/// A four-stroke single at idle: one firing pulse every other crank turn. Each pulse rings the
+/// exhaust's resonances; alternate pulses differ a little, as real combustion does, and the
+/// intake hisses in time with them. 30 firings per second at pitch 1 (an idling big single),
+/// so pitch 2 is a brisk 3600 rpm, and the whole loop is 30 periods long.
+Samples EngineLoop() {
+    const int length = kRate;  // one second
+    const int period = kRate / 30;
+    Noise noise(7);
+    std::vector<double> strength(30);
+    for (double& s : strength) s = 0.85 + 0.15 * noise.Next();
+
+    Samples out(length, 0.0);
+    // Resonances of the pipe and the crankcase: frequency, decay time, level.
+    struct Mode {
+        double freq, decay, level;
+    };
+    const Mode modes[] = {{62, 0.030, 1.0}, {128, 0.020, 0.8}, {210, 0.012, 0.55},
+                          {455, 0.006, 0.35}, {920, 0.003, 0.18}};
+    for (int firing = 0; firing < 30; ++firing) {
+        const int start = firing * period;
+        for (int n = 0; n < length; ++n) {
+            const double t = static_cast<double>(n) / kRate;
+            double v = 0;
+            for (const Mode& m : modes)
+                v += m.level * std::exp(-t / m.decay) * std::sin(2 * kPi * m.freq * t);
+            if (std::exp(-t / 0.03) < 1e-4) break;
+            out[(start + n) % length] += strength[firing] * v;
+        }
+    }
+    // Intake and mechanical noise, swelling with each firing.
+    BandPass hiss(1800, 0.7);
+    Samples rustle = SeamlessLoop(length, kRate / 10, [&](int n) {
+        Samples s(n);
+        for (double& v : s) v = hiss.Process(noise.Next());
+        return s;
+    });
+    for (int n = 0; n < length; ++n) {
+        const double phase = static_cast<double>(n % period) / period;
+        out[n] += 0.08 * rustle[n] * (0.4 + 0.6 * std::exp(-phase * 6));
+    }
+    // A soft low-pass takes the edge off the pulses' onsets.
+    LowPass soften(3500);
+    for (int pass = 0; pass < 2; ++pass)
+        for (double& v : out) v = soften.Process(v);
+    Normalise(out, 0.8);
+    return out;
+}
+
+/// The nitro burn: a roaring rush of broadband noise with a slow flutter.
+Samples NitroLoop() {
+    const int length = 2 * kRate;
+    Noise noise(11);
+    BandPass low(260, 0.6), mid(900, 0.5), high(2600, 0.9);
+    Samples out = SeamlessLoop(length, kRate / 4, [&](int n) {
+        Samples s(n);
+        for (int i = 0; i < n; ++i) {
+            const double x = noise.Next();
+            const double flutter = 0.8 + 0.2 * std::sin(2 * kPi * 7 * i / kRate);
+            s[i] = flutter * (1.0 * low.Process(x) + 0.7 * mid.Process(x) + 0.35 * high.Process(x));
+        }
+        return s;
+    });
+    Normalise(out, 0.7);
+    return out;
+}
+
+/// Tyre squeal: noise through two narrow resonances that wander a little, like rubber
+/// stick-slipping on asphalt.
+Samples SkidLoop() {
+    const int length = 2 * kRate;
+    Noise noise(23);
+    BandPass squeal(1150, 18), overtone(2350, 22), body(420, 2);
+    Samples out = SeamlessLoop(length, kRate / 4, [&](int n) {
+        Samples s(n);
+        for (int i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double wander = std::sin(2 * kPi * 1.3 * t) + 0.5 * std::sin(2 * kPi * 3.1 * t);
+            squeal.Set(1150 + 60 * wander, 18);
+            overtone.Set(2350 + 110 * wander, 22);
+            const double x = noise.Next();
+            s[i] = squeal.Process(x) + 0.5 * overtone.Process(x) + 0.15 * body.Process(x);
+        }
+        return s;
+    });
+    Normalise(out, 0.7);
+    return out;
+}
+
+/// An impact: a low body thud, a burst of scraping noise and a few inharmonic metal partials.
+Samples Crash(uint64_t seed, double thudFreq, double metal) {
+    const int length = kRate;
+    Noise noise(seed);
+    BandPass scrape(1400 + 400 * noise.Next(), 1.2);
+    const double partials[] = {523 * (1 + 0.05 * noise.Next()), 1347 * (1 + 0.05 * noise.Next()),
+                               2211 * (1 + 0.05 * noise.Next()), 3170 * (1 + 0.05 * noise.Next())};
+    Samples out(length);
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 1.2 * std::exp(-t / 0.09) * std::sin(2 * kPi * thudFreq * t * (1 - 0.3 * t));
+        v += 0.9 * std::exp(-t / 0.05) * scrape.Process(noise.Next()) * 4;
+        for (int k = 0; k < 4; ++k)
+            v += metal * std::exp(-t / (0.25 / (k + 1))) * std::sin(2 * kPi * partials[k] * t) /
+                 (k + 1);
+        out[i] = v;
+    }
+    // A click-free start.
+    for (int i = 0; i < 64; ++i) out[i] *= i / 64.0;
+    Normalise(out, 0.9);
+    return out;
+}
+
+bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(file.string().c_str(), SFM_WRITE, &info);
+    if (!f) {
+        std::fprintf(stderr, "make_sounds: cannot write %s: %s\n", file.string().c_str(),
+                     sf_strerror(nullptr));
+        return false;
+    }
+    std::vector<short> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<short>(std::lround(std::clamp(samples[i], -1.0, 1.0) * 32767));
+    const bool ok = sf_write_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size())) ==
+                    static_cast<sf_count_t>(pcm.size());
+    sf_close(f);
+    std::printf("%s: %.2f s\n", file.string().c_str(), static_cast<double>(samples.size()) / kRate);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_sounds OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    bool ok = WriteWav(dir / "engine_loop.wav", EngineLoop());
+    ok = WriteWav(dir / "nitro_loop.wav", NitroLoop()) && ok;
+    ok = WriteWav(dir / "skid_loop.wav", SkidLoop()) && ok;
+    ok = WriteWav(dir / "crash_1.wav", Crash(31, 55, 0.35)) && ok;
+    ok = WriteWav(dir / "crash_2.wav", Crash(47, 70, 0.6)) && ok;
+    ok = WriteWav(dir / "crash_3.wav", Crash(59, 45, 0.2)) && ok;
+    return ok ? 0 : 1;
+}

@@ -22,6 +22,9 @@ struct GraphicDrawContext {
 
 class Graphic : public Behaviour {
 public:
+    /// Scene files refer to any image or label as a Graphic.
+    static constexpr std::string_view kTypeName = "Graphic";
+
     /// The colour with its alpha, as the game writes it.
     Color color = Color::White();
     /// Takes pointer hits (and so blocks them from what lies underneath).

@@ -130,10 +130,10 @@ void InputField::OnPointerClick(const PointerEventData& event) {
     const auto local = rt ? rt->ScreenToLocal(event.position) : std::nullopt;
     if (!local) return;
     // The caret goes to the character boundary nearest the click.
-    const TextLayout& layout = label->Layout();
+    const UiTextLayout& layout = label->Layout();
     size_t best = DecodeUtf8(text).size();
     float bestDistance = INFINITY;
-    for (const TextLayout::Glyph& g : layout.glyphs) {
+    for (const UiTextLayout::Glyph& g : layout.glyphs) {
         for (size_t side = 0; side < 2; ++side) {
             const float x = g.origin.x + (side ? g.advance : 0);
             if (std::fabs(x - local->x) < bestDistance) {

@@ -24,7 +24,7 @@ TextSettings Text::Settings() const {
             lineSpacing};
 }
 
-const TextLayout& Text::LayoutIn(const UiRect& rect) const {
+const UiTextLayout& Text::LayoutIn(const UiRect& rect) const {
     const TextSettings s = Settings();
     const FontFace* face = &Face();
     Cache& c = cache_;
@@ -44,7 +44,7 @@ const TextLayout& Text::LayoutIn(const UiRect& rect) const {
     return c.layout;
 }
 
-const TextLayout& Text::Layout() const {
+const UiTextLayout& Text::Layout() const {
     const RectTransform* r = GetComponent<RectTransform>();
     return LayoutIn(r ? r->Rect() : UiRect{});
 }
@@ -59,7 +59,7 @@ Vector2 Text::PreferredSize() const {
 void Text::Draw(UiDrawList& list, const GraphicDrawContext& context) const {
     const Color c = DrawColor(context.alpha);
     if (c.a <= 0 || text.empty() || fontSize <= 0) return;
-    const TextLayout& layout = LayoutIn(context.rect);
+    const UiTextLayout& layout = LayoutIn(context.rect);
     const Affine2D& m = context.toScreen;
     const float xScale = m.XScale();
     const float yScale = m.YScale();
@@ -67,7 +67,7 @@ void Text::Draw(UiDrawList& list, const GraphicDrawContext& context) const {
     const Vector2 xAxis = Vector2{m.a, m.b} / xScale;
     const Vector2 yAxis = Vector2{m.c, m.d} / yScale;
     list.BeginGlyphs(Face(), static_cast<float>(fontSize) * yScale, c, xAxis, yAxis);
-    for (const TextLayout::Glyph& g : layout.glyphs) {
+    for (const UiTextLayout::Glyph& g : layout.glyphs) {
         if (g.codepoint == U' ' || g.codepoint == U'\t') continue;
         list.AddGlyph(g.codepoint, m.Apply(g.origin));
     }

@@ -28,7 +28,7 @@ class Text : public Graphic {
     TextSettings Settings() const;
     /// The layout of the current text in the object's current rectangle (kept until either
     /// changes).
-    const TextLayout& Layout() const;
+    const UiTextLayout& Layout() const;
     /// Width and height the text needs without wrapping, canvas units.
     Vector2 PreferredSize() const;
 
@@ -36,14 +36,14 @@ class Text : public Graphic {
     void Fields(FieldVisitor& v) override;
 
 private:
-    const TextLayout& LayoutIn(const UiRect& rect) const;
+    const UiTextLayout& LayoutIn(const UiRect& rect) const;
 
     struct Cache {
         std::string text;
         TextSettings settings;
         UiRect rect;
         const FontFace* face = nullptr;
-        TextLayout layout;
+        UiTextLayout layout;
         bool valid = false;
     };
     mutable Cache cache_;

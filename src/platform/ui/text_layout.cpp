@@ -73,7 +73,7 @@ float AlignTop(TextAnchor a, const UiRect& rect, float height) {
 
 }  // namespace
 
-TextLayout LayoutText(const FontFace& font, const std::u32string& text, const TextSettings& s,
+UiTextLayout LayoutText(const FontFace& font, const std::u32string& text, const TextSettings& s,
                       const UiRect& rect) {
     const float size = s.fontSize;
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
@@ -92,11 +92,11 @@ TextLayout LayoutText(const FontFace& font, const std::u32string& text, const Te
     if (s.verticalOverflow == VerticalWrapMode::Truncate)
         while (!lines.empty() && blockHeight(lines.size()) > rect.height + 1e-3f) lines.pop_back();
 
-    TextLayout layout;
+    UiTextLayout layout;
     const float top = AlignTop(s.alignment, rect, blockHeight(lines.size()));
     for (size_t n = 0; n < lines.size(); ++n) {
         const Range r = lines[n];
-        TextLayout::Line line{layout.glyphs.size(), 0, Measure(font, text, r, size), 0, r.begin};
+        UiTextLayout::Line line{layout.glyphs.size(), 0, Measure(font, text, r, size), 0, r.begin};
         line.baseline = top - font.Ascent() * size - lineStep * n;
         float x = AlignX(s.alignment, rect, line.width);
         for (size_t i = r.begin; i < r.end; ++i) {
@@ -113,7 +113,7 @@ TextLayout LayoutText(const FontFace& font, const std::u32string& text, const Te
     return layout;
 }
 
-Vector2 TextLayout::CaretPosition(size_t index, const FontFace& font, const TextSettings& s,
+Vector2 UiTextLayout::CaretPosition(size_t index, const FontFace& font, const TextSettings& s,
                                   const UiRect& rect) const {
     for (const Glyph& g : glyphs)
         if (g.index == index) return g.origin;

@@ -22,7 +22,7 @@ struct TextSettings {
     float lineSpacing = 1;
 };
 
-struct TextLayout {
+struct UiTextLayout {
     struct Glyph {
         char32_t codepoint;
         /// Index of the character in the text (line breaks count too).
@@ -53,7 +53,7 @@ struct TextLayout {
                           const UiRect& rect) const;
 };
 
-TextLayout LayoutText(const FontFace& font, const std::u32string& text, const TextSettings& settings,
+UiTextLayout LayoutText(const FontFace& font, const std::u32string& text, const TextSettings& settings,
                       const UiRect& rect);
 
 }  // namespace redline

@@ -126,6 +126,18 @@ void UiSystem::Render() {
     backend_(BuildDrawList());
 }
 
+void UiSystem::Defer(Ref<Component> owner, std::function<void()> call) {
+    deferred_.push_back({std::move(owner), std::move(call)});
+}
+
+void UiSystem::EndFrame() {
+    // Calls deferred now may defer more; those run at the end of the next frame.
+    std::vector<Deferred> due;
+    due.swap(deferred_);
+    for (Deferred& d : due)
+        if (d.owner) d.call();
+}
+
 void UiSystem::SceneChanged(Scene&) { pointers_.Clear(); }
 
 }  // namespace redline

@@ -71,7 +71,12 @@ public:
         backend_ = std::move(backend);
     }
     void Render() override;
+    void EndFrame() override;
     void SceneChanged(Scene& scene) override;
+
+    /// Runs `call` at the end of this frame, unless `owner` is destroyed by then (callbacks
+    /// that cannot run inside the hook that produced them).
+    void Defer(Ref<Component> owner, std::function<void()> call);
 
     /// One graphic in drawing order with what the canvas groups above it add up to.
     struct GraphicEntry {
@@ -100,6 +105,11 @@ private:
     std::function<void(bool)> textInputHook_;
     bool textInput_ = false;
     std::function<void(const UiDrawList&)> backend_;
+    struct Deferred {
+        Ref<Component> owner;
+        std::function<void()> call;
+    };
+    std::vector<Deferred> deferred_;
 };
 
 }  // namespace redline

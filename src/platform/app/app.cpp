@@ -14,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/ui_system.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/prefs.h"
@@ -84,6 +85,7 @@ bool StartInputAndAudio(const AppOptions& o, Engine& engine) {
         // The pump comes first so that each frame's events reach the input in that frame.
         SdlEventPump& pump = engine.Service<SdlEventPump>();
         engine.Service<InputSystem>().OpenDevices(pump);
+        engine.Service<UiSystem>().OpenTextInput(pump);
         engine.Service<AudioSystem>().OpenDevice();
     }
     InputSystem& input = engine.Service<InputSystem>();

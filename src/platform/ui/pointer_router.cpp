@@ -53,6 +53,12 @@ bool PointerRouter::IsOverUi(int id) const {
     return false;
 }
 
+bool PointerRouter::IsDown(int id) const {
+    for (const Pointer& p : pointers_)
+        if (p.id == id) return p.pressed;
+    return false;
+}
+
 PointerEventData PointerRouter::EventFor(const Pointer& p) const {
     PointerEventData e;
     e.pointerId = p.id;

@@ -26,6 +26,7 @@ public:
     void Up(int id, Vector2 position, bool cancelled = false);
     /// True while the pointer's last known position was over a graphic that takes hits.
     bool IsOverUi(int id) const;
+    bool IsDown(int id) const;
     /// Forgets every pointer (after a scene change nothing they pointed at is left).
     void Clear() { pointers_.clear(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -10,7 +11,60 @@
 
 namespace redline {
 
-UiSystem::UiSystem(Engine&) : pointers_(*this) {}
+// The input service is made first, so its frame has begun when the interface reads it.
+UiSystem::UiSystem(Engine& engine) : pointers_(*this), engine_(engine) {
+    const InputState& in = engine.Service<InputSystem>().State();
+    lastMouse_ = in.MousePosition();
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::PollInput() {
+    const InputState& in = engine_.Service<InputSystem>().State();
+    const int mouseFinger = in.MouseTouchFingerId();
+    bool realTouch = false;
+    for (const Touch& t : in.Touches()) {
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        auto ignored = std::find(ignoredFingers_.begin(), ignoredFingers_.end(), t.fingerId);
+        if (t.fingerId == mouseFinger || ignored != ignoredFingers_.end()) {
+            // The mouse's stand-in: the mouse itself is the pointer.
+            if (ignored == ignoredFingers_.end()) ignoredFingers_.push_back(t.fingerId);
+            else if (ended) ignoredFingers_.erase(ignored);
+            continue;
+        }
+        realTouch = true;
+        switch (t.phase) {
+            case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
+            case TouchPhase::Moved: PointerMove(t.fingerId, t.position); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended:
+                // A tap that began and ended within one frame.
+                if (!pointers_.IsDown(t.fingerId)) PointerDown(t.fingerId, t.position);
+                PointerUp(t.fingerId, t.position);
+                break;
+            case TouchPhase::Canceled: PointerCancel(t.fingerId); break;
+        }
+    }
+
+    const Vector2 mouse = in.MousePosition();
+    const bool held = in.Key(KeyCode::Mouse0);
+    // The system turns a finger into mouse presses too; the finger is the pointer then.
+    if (!realTouch) {
+        const bool wentDown = in.KeyDown(KeyCode::Mouse0);
+        const bool wentUp = in.KeyUp(KeyCode::Mouse0);
+        if (mouse != lastMouse_) PointerMove(kMousePointerId, mouse);
+        if (held) {
+            // Down, or up and down again within the frame.
+            if (wentUp && pointers_.IsDown(kMousePointerId)) PointerUp(kMousePointerId, mouse);
+            if (wentDown) PointerDown(kMousePointerId, mouse);
+        } else {
+            // Up, or a click within the frame.
+            if (wentDown) PointerDown(kMousePointerId, mouse);
+            if (wentUp && pointers_.IsDown(kMousePointerId)) PointerUp(kMousePointerId, mouse);
+        }
+    }
+    lastMouse_ = mouse;
+}
 
 UiSystem& UiSystem::Current() { return Engine::Current().Service<UiSystem>(); }
 

@@ -3,9 +3,11 @@
 // canvases, routes pointers (mouse and touches) to the widgets under them, keeps the keyboard
 // focus for text fields, and hands the frame's draw list to the renderer.
 //
-// Pointer events come in through PointerDown/PointerMove/PointerUp: the input service feeds
-// them every frame, and tests call them directly. Positions are screen pixels with the origin at
-// the lower-left corner and y up.
+// Pointer events come in through PointerDown/PointerMove/PointerUp. Every frame the service
+// feeds them from the input service's mouse and touches (only what changed, so tests may call
+// them directly as well). Positions are screen pixels with the origin at the lower-left corner
+// and y up. A real touch is one pointer: the mouse presses that the system makes up from it, and
+// the touch the input service makes up from the mouse, are left out.
 
 #include <functional>
 #include <string_view>
@@ -23,10 +25,12 @@ namespace redline {
 
 class Canvas;
 class Graphic;
+class SdlEventPump;
 
 class UiSystem final : public EngineService {
 public:
     explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
 
     /// The running engine's interface service (made on first use).
     static UiSystem& Current();
@@ -62,6 +66,11 @@ public:
     void SetTextInputHook(std::function<void(bool)> hook) { textInputHook_ = std::move(hook); }
     void RequestTextInput(bool on);
     bool TextInputRequested() const { return textInput_; }
+    /// Windowed runs: typing comes from SDL's text input events (and editing keys, with key
+    /// repeat), and SDL's text input is started while a field is being edited.
+    void OpenTextInput(SdlEventPump& pump);
+
+    void PollInput() override;
 
     // ---- drawing ----
     /// Everything the canvases draw this frame, back to front.
@@ -110,6 +119,11 @@ private:
         std::function<void()> call;
     };
     std::vector<Deferred> deferred_;
+
+    // What the input service said last frame, to feed only the changes.
+    Vector2 lastMouse_;
+    std::vector<int> ignoredFingers_;
+    Engine& engine_;
 };
 
 }  // namespace redline

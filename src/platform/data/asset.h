@@ -6,7 +6,10 @@
 //   static constexpr std::string_view kAssetType = "AudioClip";
 //   static constexpr std::string_view kExtensions = ".wav .ogg";   // tried when a path has none
 //   static std::shared_ptr<T> LoadFile(const std::filesystem::path& file, std::string& error);
+// and may provide assets made in code under reserved names, tried before any file:
+//   static std::shared_ptr<T> FindBuiltin(std::string_view path);   // null when not built in
 
+#include <concepts>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -45,6 +48,14 @@ void CacheAsset(std::string_view type, std::string_view path, std::shared_ptr<As
 template <class T>
 std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = nullptr) {
     if (auto found = FindCachedAsset(T::kAssetType, path)) return std::static_pointer_cast<T>(found);
+    if constexpr (requires {
+                      { T::FindBuiltin(path) } -> std::convertible_to<std::shared_ptr<T>>;
+                  }) {
+        if (std::shared_ptr<T> builtin = T::FindBuiltin(path)) {
+            CacheAsset(T::kAssetType, path, builtin);
+            return builtin;
+        }
+    }
     std::string error;
     std::shared_ptr<T> asset;
     const std::filesystem::path file = ResolveResourceFile(path, T::kExtensions);

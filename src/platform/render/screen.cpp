@@ -1,0 +1,24 @@
+#include "platform/render/screen.h"
+
+#include "platform/core/engine.h"
+#include "platform/render/render_system.h"
+
+namespace redline {
+
+int Screen::Width() { return RenderSystem::Get().ScreenWidth(); }
+int Screen::Height() { return RenderSystem::Get().ScreenHeight(); }
+
+bool Screen::FullScreen() {
+    Window* w = RenderSystem::Get().GetWindow();
+    return w && w->IsFullscreen();
+}
+
+void Screen::SetFullScreen(bool fullScreen) {
+    if (Window* w = RenderSystem::Get().GetWindow()) w->SetFullscreen(fullScreen);
+}
+
+void Screen::SetLogicalSize(int width, int height) {
+    RenderSystem::Get().SetLogicalScreenSize(width, height);
+}
+
+}  // namespace redline

@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/text.h"
 
 namespace redline {
@@ -11,7 +11,7 @@ void Button::Fields(FieldVisitor& v) {
     v("onClick", onClick);
 }
 
-Image* Button::GetImage() const { return GetComponent<Image>(); }
+UiImage* Button::GetImage() const { return GetComponent<UiImage>(); }
 
 Text* Button::GetLabel() const { return GetGameObject().GetComponentInChildren<Text>(true); }
 

@@ -1,13 +1,13 @@
 #pragma once
 // Button: raises `onClick` when clicked (pressed and released over it) while interactable. Its
-// picture is the Image on its object and its label the Text below it.
+// picture is the UiImage on its object and its label the Text below it.
 
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
 
 namespace redline {
 
-class Image;
+class UiImage;
 class Text;
 
 class Button : public Selectable, public PointerClickHandler {
@@ -15,8 +15,8 @@ class Button : public Selectable, public PointerClickHandler {
 
     UiEvent<> onClick;
 
-    /// The Image on the button's object (its face), or null.
-    Image* GetImage() const;
+    /// The UiImage on the button's object (its face), or null.
+    UiImage* GetImage() const;
     /// The first Text on the button's object or below it (its label), or null.
     Text* GetLabel() const;
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -79,7 +79,7 @@ void Dropdown::Show() {
     GameObject& root = canvas->GetGameObject();
 
     GameObject* blocker = MakeRect("Dropdown Blocker", root, {0, 0}, {1, 1});
-    blocker->AddComponent<Image>()->color = Color::Clear();
+    blocker->AddComponent<UiImage>()->color = Color::Clear();
     blocker->AddComponent<DropdownBlocker>()->dropdown = this;
     blocker_ = blocker;
     list_ = BuildList(root);
@@ -103,7 +103,7 @@ GameObject* Dropdown::BuildList(GameObject& root) {
     rt->pivot = {0, below ? 1.0f : 0.0f};
     rt->anchoredPosition = below ? *lowerLeft : Vector2{lowerLeft->x, upperRight->y};
     rt->sizeDelta = {width, height};
-    list->AddComponent<Image>()->color = listColor;
+    list->AddComponent<UiImage>()->color = listColor;
 
     const Text* caption = captionText.Get();
     for (size_t i = 0; i < options.size(); ++i) {
@@ -112,7 +112,7 @@ GameObject* Dropdown::BuildList(GameObject& root) {
         irt->pivot = {0.5f, 1};
         irt->anchoredPosition = {0, -row * static_cast<float>(i)};
         irt->sizeDelta = {0, row};
-        item->AddComponent<Image>()->color =
+        item->AddComponent<UiImage>()->color =
             static_cast<int>(i) == value_ ? selectedItemColor : itemColor;
         auto* di = item->AddComponent<DropdownItem>();
         di->dropdown = this;

@@ -7,7 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
-#include "platform/ui/image.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/rect_transform.h"
 
@@ -138,9 +138,9 @@ void GalleryItemView::Fields(FieldVisitor& v) {
     v("image", image);
 }
 
-Image* GalleryItemView::GetImage() const {
-    if (Image* i = image.Get()) return i;
-    return GetComponent<Image>();
+UiImage* GalleryItemView::GetImage() const {
+    if (UiImage* i = image.Get()) return i;
+    return GetComponent<UiImage>();
 }
 
 void GalleryItemView::UpdateProgress(float value, float linearValue) {
@@ -152,7 +152,7 @@ void GalleryItemView::UpdateProgress(float value, float linearValue) {
     const float z = GetTransform().LocalScale().z;
     GetTransform().SetLocalScale({scale, scale, z});
     if (g->colorTransition)
-        if (Image* img = GetImage()) img->color = Color::Lerp(g->startColor, g->endColor, Clamp01(value));
+        if (UiImage* img = GetImage()) img->color = Color::Lerp(g->startColor, g->endColor, Clamp01(value));
 }
 
 void GalleryItemView::OnPointerClick(const PointerEventData& event) {

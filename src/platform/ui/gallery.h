@@ -23,7 +23,7 @@
 namespace redline {
 
 class GalleryItemView;
-class Image;
+class UiImage;
 class RectTransform;
 
 class Gallery final : public Behaviour, public DragHandler {
@@ -99,8 +99,8 @@ private:
 class GalleryItemView : public Behaviour, public PointerClickHandler {
     REDLINE_COMPONENT(GalleryItemView)
 
-    /// The item's picture; the Image on this object when not set.
-    Ref<Image> image;
+    /// The item's picture; the UiImage on this object when not set.
+    Ref<UiImage> image;
 
     /// The gallery the item belongs to (known once the gallery has laid it out), or null.
     Gallery* OwnerGallery() const { return gallery_.Get(); }
@@ -109,7 +109,7 @@ class GalleryItemView : public Behaviour, public PointerClickHandler {
     /// The last progress the gallery reported.
     float Value() const { return value_; }
     float LinearValue() const { return linearValue_; }
-    Image* GetImage() const;
+    UiImage* GetImage() const;
 
     /// Called by the gallery whenever the scroll position changes.
     virtual void UpdateProgress(float value, float linearValue);

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
-#include "platform/ui/image.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -160,11 +160,11 @@ void InputField::PlaceCaret() {
     if (!caret) {
         caret = CreateGameObject("Caret", &CaretHost()->GetTransform());
         caret->AddComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
-        caret->AddComponent<Image>()->raycastTarget = false;
+        caret->AddComponent<UiImage>()->raycastTarget = false;
         caretObject_ = caret;
     }
     auto* rt = caret->GetComponent<RectTransform>();
-    auto* image = caret->GetComponent<Image>();
+    auto* image = caret->GetComponent<UiImage>();
     image->color = caretColor;
     const double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
     const bool on = period <= 0 || std::fmod(Time::Realtime() - focusTime_, period) < period * 0.5;

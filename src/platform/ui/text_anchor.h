@@ -2,11 +2,11 @@
 // Where text sits in its rectangle.
 
 #include "platform/data/enum_names.h"
+#include "platform/render/text_mesh.h"
 
 namespace redline {
 
-REDLINE_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-             LowerLeft, LowerCenter, LowerRight)
+// TextAnchor is shared with the 3D text meshes.
 
 /// Text that is too wide either wraps at spaces onto the next line or runs past the edge.
 REDLINE_ENUM(HorizontalWrapMode, Wrap, Overflow)

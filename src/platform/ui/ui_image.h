@@ -1,5 +1,5 @@
 #pragma once
-// Image: a rectangle of flat colour or of a picture, optionally filled only in part (a bar, a
+// UiImage: a rectangle of flat colour or of a picture, optionally filled only in part (a bar, a
 // gauge, a radial timer).
 
 #include "platform/data/enum_names.h"
@@ -7,8 +7,8 @@
 
 namespace redline {
 
-class Image final : public Graphic {
-    REDLINE_COMPONENT(Image)
+class UiImage final : public Graphic {
+    REDLINE_COMPONENT(UiImage)
 
     REDLINE_NESTED_ENUM(Type, Simple, Filled)
     REDLINE_NESTED_ENUM(FillMethod, Horizontal, Vertical, Radial360)

@@ -1,4 +1,4 @@
-#include "platform/ui/image.h"
+#include "platform/ui/ui_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 namespace redline {
 namespace {
 
-using FillPoint = Image::FillPoint;
+using FillPoint = UiImage::FillPoint;
 
 std::vector<FillPoint> Box(Vector2 uvMin, Vector2 uvMax) {
     return {{{}, uvMin}, {{}, {uvMin.x, uvMax.y}}, {{}, uvMax}, {{}, {uvMax.x, uvMin.y}}};
@@ -55,7 +55,7 @@ std::vector<FillPoint> RadialFill(int origin, bool clockwise, float amount) {
 
 }  // namespace
 
-void Image::Fields(FieldVisitor& v) {
+void UiImage::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("type", type);
     v("fillMethod", fillMethod);
@@ -65,9 +65,9 @@ void Image::Fields(FieldVisitor& v) {
     v("preserveAspect", preserveAspect);
 }
 
-UiRect Image::PictureRect(const UiRect& rect) const { return rect; }
+UiRect UiImage::PictureRect(const UiRect& rect) const { return rect; }
 
-std::vector<Image::FillPoint> Image::FillPolygon(const UiRect& rect) const {
+std::vector<UiImage::FillPoint> UiImage::FillPolygon(const UiRect& rect) const {
     std::vector<FillPoint> points;
     const float amount = FillAmount();
     if (type == Type::Simple) {
@@ -84,7 +84,7 @@ std::vector<Image::FillPoint> Image::FillPolygon(const UiRect& rect) const {
     return points;
 }
 
-void Image::Draw(UiDrawList& list, const GraphicDrawContext& context) const {
+void UiImage::Draw(UiDrawList& list, const GraphicDrawContext& context) const {
     const Color c = DrawColor(context.alpha);
     if (c.a <= 0) return;
     const std::vector<FillPoint> points = FillPolygon(context.rect);

@@ -10,8 +10,8 @@
 
 namespace redline {
 
+class OverlayCanvas;
 class RectTransform;
-struct UiDrawList;
 
 /// Where and how a graphic is drawn this frame.
 struct GraphicDrawContext {
@@ -37,8 +37,8 @@ public:
     /// The colour drawn: `color` times `tint`, alpha times the canvas groups' alpha.
     Color DrawColor(float groupAlpha) const;
 
-    /// Adds this graphic's triangles or glyphs.
-    virtual void Draw(UiDrawList& list, const GraphicDrawContext& context) const = 0;
+    /// Draws this graphic into the overlay (screen pixels).
+    virtual void Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const = 0;
     /// Whether a point of the graphic's own space takes a hit; its whole rectangle by default.
     virtual bool HitTest(Vector2 local, const UiRect& rect) const { return rect.Contains(local); }
 

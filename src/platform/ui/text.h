@@ -3,6 +3,7 @@
 // aligns it in the object's rectangle. Sizes are in canvas units, so a label scales with the
 // canvas and is drawn at the screen's pixel size, sharp at any resolution.
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/graphic.h"
@@ -10,12 +11,16 @@
 
 namespace redline {
 
+class Font;
+
 class Text : public Graphic {
     REDLINE_COMPONENT(Text)
 
     Text() { raycastTarget = false; }
 
     std::string text;
+    /// The typeface; the default font (DejaVu Sans) when not set.
+    std::shared_ptr<Font> font;
     /// Height of one em, canvas units.
     int32_t fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -32,7 +37,7 @@ class Text : public Graphic {
     /// Width and height the text needs without wrapping, canvas units.
     Vector2 PreferredSize() const;
 
-    void Draw(UiDrawList& list, const GraphicDrawContext& context) const override;
+    void Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const override;
     void Fields(FieldVisitor& v) override;
 
 private:

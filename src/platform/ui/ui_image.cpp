@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/math/mathf.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/render/overlay_canvas.h"
+#include "platform/render/texture.h"
 
 namespace redline {
 namespace {
@@ -62,10 +63,24 @@ void UiImage::Fields(FieldVisitor& v) {
     v("fillOrigin", fillOrigin);
     v("fillAmount", fillAmount);
     v("fillClockwise", fillClockwise);
+    v("sprite", sprite);
     v("preserveAspect", preserveAspect);
 }
 
-UiRect UiImage::PictureRect(const UiRect& rect) const { return rect; }
+UiRect UiImage::PictureRect(const UiRect& rect) const {
+    if (!preserveAspect || !sprite || sprite->Width() <= 0 || sprite->Height() <= 0) return rect;
+    return FitAspect(rect, static_cast<float>(sprite->Width()) / static_cast<float>(sprite->Height()));
+}
+
+UiRect FitAspect(const UiRect& rect, float aspect) {
+    if (aspect <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
+    if (rect.width / rect.height > aspect) {
+        const float w = rect.height * aspect;
+        return {rect.x + (rect.width - w) * 0.5f, rect.y, w, rect.height};
+    }
+    const float h = rect.width / aspect;
+    return {rect.x, rect.y + (rect.height - h) * 0.5f, rect.width, h};
+}
 
 std::vector<UiImage::FillPoint> UiImage::FillPolygon(const UiRect& rect) const {
     std::vector<FillPoint> points;
@@ -84,15 +99,28 @@ std::vector<UiImage::FillPoint> UiImage::FillPolygon(const UiRect& rect) const {
     return points;
 }
 
-void UiImage::Draw(UiDrawList& list, const GraphicDrawContext& context) const {
+void UiImage::Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const {
     const Color c = DrawColor(context.alpha);
     if (c.a <= 0) return;
     const std::vector<FillPoint> points = FillPolygon(context.rect);
     if (points.size() < 3) return;
-    std::vector<UiVertex> polygon;
-    polygon.reserve(points.size());
-    for (const FillPoint& p : points) polygon.push_back({context.toScreen.Apply(p.position), p.uv, c});
-    list.AddFan(polygon, nullptr);
+    const Color32 c32 = c.ToColor32();
+    auto vertex = [&](const FillPoint& p) {
+        return OverlayVertex{context.toScreen.Apply(p.position), p.uv, c32};
+    };
+    if (points.size() == 4) {
+        const OverlayVertex quad[4] = {vertex(points[0]), vertex(points[1]), vertex(points[2]),
+                                       vertex(points[3])};
+        canvas.DrawQuad(quad, sprite);
+        return;
+    }
+    // A radial fill is a fan around the centre; each triangle goes in as a quad with its last
+    // corner doubled.
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const OverlayVertex tri[4] = {vertex(points[0]), vertex(points[i]), vertex(points[i + 1]),
+                                      vertex(points[i + 1])};
+        canvas.DrawQuad(tri, sprite);
+    }
 }
 
 }  // namespace redline

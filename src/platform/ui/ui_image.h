@@ -2,10 +2,18 @@
 // UiImage: a rectangle of flat colour or of a picture, optionally filled only in part (a bar, a
 // gauge, a radial timer).
 
+#include <memory>
+#include <vector>
+
 #include "platform/data/enum_names.h"
 #include "platform/ui/graphic.h"
 
 namespace redline {
+
+class Texture;
+
+/// The largest rectangle of width / height `aspect` that fits `rect`, centred in it.
+UiRect FitAspect(const UiRect& rect, float aspect);
 
 class UiImage final : public Graphic {
     REDLINE_COMPONENT(UiImage)
@@ -13,6 +21,8 @@ class UiImage final : public Graphic {
     REDLINE_NESTED_ENUM(Type, Simple, Filled)
     REDLINE_NESTED_ENUM(FillMethod, Horizontal, Vertical, Radial360)
 
+    /// The picture; none draws a flat rectangle of `color`.
+    std::shared_ptr<Texture> sprite;
     /// Simple draws the whole rectangle; Filled draws `fillAmount` of it.
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -29,7 +39,7 @@ class UiImage final : public Graphic {
     /// `fillAmount` clamped to 0..1 (NaN reads as 0).
     float FillAmount() const { return ClampUnit(fillAmount); }
 
-    void Draw(UiDrawList& list, const GraphicDrawContext& context) const override;
+    void Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const override;
     void Fields(FieldVisitor& v) override;
 
     /// The part of `rect` drawn, as a polygon in the rectangle's own coordinates, each point

@@ -4,6 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/input/input_system.h"
+#include "platform/render/overlay_canvas.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -12,12 +14,15 @@
 namespace redline {
 
 // The input service is made first, so its frame has begun when the interface reads it.
-UiSystem::UiSystem(Engine& engine) : pointers_(*this), engine_(engine) {
+UiSystem::UiSystem(Engine& engine)
+    : pointers_(*this), engine_(engine), render_(engine.Service<RenderSystem>()) {
     const InputState& in = engine.Service<InputSystem>().State();
     lastMouse_ = in.MousePosition();
+    overlayId_ = render_.AddOverlay([this](OverlayCanvas& canvas) { DrawTo(canvas); });
 }
 
-UiSystem::~UiSystem() = default;
+// The renderer was made before this service, so it is torn down after it.
+UiSystem::~UiSystem() { render_.RemoveOverlay(overlayId_); }
 
 void UiSystem::PollInput() {
     const InputState& in = engine_.Service<InputSystem>().State();
@@ -68,8 +73,14 @@ void UiSystem::PollInput() {
 
 UiSystem& UiSystem::Current() { return Engine::Current().Service<UiSystem>(); }
 
+Vector2 UiSystem::ScreenSize() const {
+    return {static_cast<float>(std::max(1, render_.ScreenWidth())),
+            static_cast<float>(std::max(1, render_.ScreenHeight()))};
+}
+
 void UiSystem::SetScreenSize(Vector2 pixels) {
-    screenSize_ = {std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
+    render_.SetLogicalScreenSize(static_cast<int>(std::max(1.0f, pixels.x)),
+                                 static_cast<int>(std::max(1.0f, pixels.y)));
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {
@@ -168,16 +179,9 @@ void UiSystem::RequestTextInput(bool on) {
     if (textInputHook_) textInputHook_(on);
 }
 
-UiDrawList UiSystem::BuildDrawList() const {
-    UiDrawList list;
+void UiSystem::DrawTo(OverlayCanvas& canvas) const {
     for (const GraphicEntry& e : CollectGraphics())
-        e.graphic->Draw(list, {e.layout.rect, e.layout.toScreen, e.alpha});
-    return list;
-}
-
-void UiSystem::Render() {
-    if (!backend_) return;
-    backend_(BuildDrawList());
+        e.graphic->Draw(canvas, {e.layout.rect, e.layout.toScreen, e.alpha});
 }
 
 void UiSystem::Defer(Ref<Component> owner, std::function<void()> call) {

@@ -19,12 +19,13 @@
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace redline {
 
 class Canvas;
 class Graphic;
+class OverlayCanvas;
+class RenderSystem;
 class SdlEventPump;
 
 class UiSystem final : public EngineService {
@@ -35,8 +36,10 @@ public:
     /// The running engine's interface service (made on first use).
     static UiSystem& Current();
 
-    /// The screen the canvases cover, pixels. 1280 x 720 until the window (or a test) says.
-    Vector2 ScreenSize() const { return screenSize_; }
+    /// The screen the canvases cover, pixels: the window's, or the renderer's logical screen
+    /// (1280 x 720 unless set) without one.
+    Vector2 ScreenSize() const;
+    /// Sets the logical screen of a run without a window (tests, headless runs).
     void SetScreenSize(Vector2 pixels);
 
     /// Root canvases in drawing order: by sorting order, then in the order they were enabled.
@@ -73,13 +76,9 @@ public:
     void PollInput() override;
 
     // ---- drawing ----
-    /// Everything the canvases draw this frame, back to front.
-    UiDrawList BuildDrawList() const;
-    /// The renderer's 2D pass: given the draw list every frame after the 3D view.
-    void SetDrawBackend(std::function<void(const UiDrawList&)> backend) {
-        backend_ = std::move(backend);
-    }
-    void Render() override;
+    /// Draws every canvas, back to front. The renderer's overlay calls it each frame after the
+    /// cameras; tests may call it with a canvas of their own.
+    void DrawTo(OverlayCanvas& canvas) const;
     void EndFrame() override;
     void SceneChanged(Scene& scene) override;
 
@@ -102,7 +101,6 @@ private:
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
 
-    Vector2 screenSize_{1280, 720};
     struct CanvasEntry {
         Ref<Canvas> canvas;
         uint64_t order;
@@ -113,7 +111,6 @@ private:
     Ref<GameObject> selected_;
     std::function<void(bool)> textInputHook_;
     bool textInput_ = false;
-    std::function<void(const UiDrawList&)> backend_;
     struct Deferred {
         Ref<Component> owner;
         std::function<void()> call;
@@ -124,6 +121,8 @@ private:
     Vector2 lastMouse_;
     std::vector<int> ignoredFingers_;
     Engine& engine_;
+    RenderSystem& render_;
+    int overlayId_ = 0;
 };
 
 }  // namespace redline

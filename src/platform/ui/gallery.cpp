@@ -67,17 +67,21 @@ void Gallery::ScrollTo(int index, bool immediate) {
 
 void Gallery::OnStart() { ScrollTo(startIndex, true); }
 
-void Gallery::OnBeginDrag(const PointerEventData&) {
+void Gallery::OnBeginDrag(const PointerEventData& event) {
     dragging_ = true;
     velocity_ = 0;
     lastDragTime_ = Time::Realtime();
+    // The row follows the finger from where it went down, the drag threshold included.
+    dragStartPosition_ = position_;
+    dragStartX_ = event.pressPosition.x;
 }
 
 void Gallery::OnDrag(const PointerEventData& event) {
     if (!dragging_ || itemSpacing <= 0) return;
     // Dragging right brings the items on the left towards the centre.
-    const float items = event.delta.x * UnitsPerPixel() / itemSpacing;
-    position_ = ClampPosition(position_ - items);
+    const float perPixel = UnitsPerPixel() / itemSpacing;
+    const float items = event.delta.x * perPixel;
+    position_ = ClampPosition(dragStartPosition_ - (event.position.x - dragStartX_) * perPixel);
     const double now = Time::Realtime();
     const auto dt = static_cast<float>(now - lastDragTime_);
     if (dt > 0) velocity_ = Lerp(velocity_, -items / dt, 0.6f);

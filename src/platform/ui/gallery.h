@@ -89,6 +89,8 @@ private:
     /// Items per second, from the last drag moves.
     float velocity_ = 0;
     double lastDragTime_ = 0;
+    float dragStartPosition_ = 0;
+    float dragStartX_ = 0;
     float notifiedPosition_ = -1e9f;
     int notifiedCount_ = -1;
     int nearest_ = -1;

@@ -127,9 +127,12 @@ void CollectTree(const GameObject& object, const RectTransform::Resolved& parent
 
 std::vector<UiSystem::GraphicEntry> UiSystem::CollectGraphics() const {
     std::vector<GraphicEntry> out;
-    for (Canvas* canvas : Canvases())
+    for (Canvas* canvas : Canvases()) {
+        // The groups above the canvas; the canvas object's own groups join in CollectTree.
+        const GameObject* parent = canvas->GetGameObject().Parent();
         CollectTree(canvas->GetGameObject(), {}, true,
-                    CanvasGroup::EffectOn(canvas->GetGameObject()), out);
+                    parent ? CanvasGroup::EffectOn(*parent) : CanvasGroup::Effect{}, out);
+    }
     return out;
 }
 

@@ -150,15 +150,12 @@ void InputField::ShowText() {
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text.empty());
 }
 
-GameObject* InputField::CaretHost() const {
-    if (const Text* label = textComponent.Get()) return &label->GetGameObject();
-    return &GetGameObject();
-}
-
 void InputField::PlaceCaret() {
+    const Text* label = textComponent.Get();
+    if (!label) return;  // nowhere to show it
     GameObject* caret = caretObject_.Get();
     if (!caret) {
-        caret = CreateGameObject("Caret", &CaretHost()->GetTransform());
+        caret = CreateGameObject("Caret", &label->GetGameObject().GetTransform());
         caret->AddComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
         caret->AddComponent<UiImage>()->raycastTarget = false;
         caretObject_ = caret;
@@ -170,9 +167,7 @@ void InputField::PlaceCaret() {
     const bool on = period <= 0 || std::fmod(Time::Realtime() - focusTime_, period) < period * 0.5;
     image->SetEnabled(on);
 
-    const Text* label = textComponent.Get();
-    const FontFace& face = label ? label->Face() : *static_cast<const FontFace*>(nullptr);
-    if (!label) return;
+    const FontFace& face = label->Face();
     const RectTransform* host = label->GetComponent<RectTransform>();
     const UiRect r = host->Rect();
     const TextSettings s = label->Settings();

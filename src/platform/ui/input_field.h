@@ -58,7 +58,6 @@ private:
     void Replace(const std::u32string& chars, size_t caret);
     void ShowText();
     void PlaceCaret();
-    GameObject* CaretHost() const;
 
     bool editing_ = false;
     size_t caret_ = 0;

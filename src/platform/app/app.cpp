@@ -1,8 +1,11 @@
 #include "platform/app/app.h"
 
+
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
@@ -14,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
@@ -41,6 +45,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--quiet", o.quiet, "Write the log to the log file only");
     cli.add_option("--input", o.inputScript, "Scripted input timeline (JSON) to play back")
         ->check(CLI::ExistingFile);
+    auto* shot = cli.add_option("--screenshot", o.screenshot,
+                                "Write a PNG of one frame to this file, then stop (needs a window)");
+    cli.add_option("--screenshot-frame", o.screenshotFrame,
+                   "The frame --screenshot captures, counted from 1 (60)")
+        ->check(CLI::PositiveNumber)
+        ->needs(shot);
+    cli.add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh between frames");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -50,7 +62,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
         return 2;
     }
+    if (!o.screenshot.empty() && o.headless) {
+        std::cerr << "redline: --screenshot needs a window; it cannot be used with --headless\n";
+        return 2;
+    }
     return std::nullopt;
+}
+
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 namespace {
@@ -78,6 +102,45 @@ int RunHeadless(const AppOptions& o, Engine& engine) {
     return 0;
 }
 
+/// Real-time frames in the window until it closes, the game quits or a limit is reached. With
+/// --screenshot, the chosen frame is captured and written, and the run stops there.
+int RunWindowed(const AppOptions& o, Engine& engine) {
+    using Clock = std::chrono::steady_clock;
+    RenderSystem& render = engine.Service<RenderSystem>();
+    // Without vertical sync a frame is at least this long, so an idle menu does not spin a core.
+    constexpr double kShortestFrame = 1.0 / 250.0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    double frameSeconds = 1.0 / 60.0;
+    while (true) {
+        const uint64_t frame = engine.TimeValues().frameCount + 1;
+        const bool shoot = !o.screenshot.empty() && frame == o.screenshotFrame;
+        if (shoot) render.CaptureNextFrame();
+        engine.Tick(static_cast<float>(frameSeconds));
+        if (shoot) {
+            const Image* image = render.LastCapture();
+            if (!image || !image->SavePng(o.screenshot)) {
+                Log::Error("The screenshot of frame " + std::to_string(frame) +
+                           " could not be written to " + o.screenshot.string());
+                return 1;
+            }
+            Log::Info("Screenshot of frame " + std::to_string(frame) + " written to " +
+                      o.screenshot.string());
+            return 0;
+        }
+        Clock::time_point now = Clock::now();
+        const double spent = std::chrono::duration<double>(now - last).count();
+        if (spent < kShortestFrame) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));
+            now = Clock::now();
+        }
+        frameSeconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (LimitReached(o, engine, std::chrono::duration<double>(now - start).count())) break;
+    }
+    return 0;
+}
+
 /// Input and sound: in a window the real devices, plus any scripted input. False when the
 /// script cannot be read.
 bool StartInputAndAudio(const AppOptions& o, Engine& engine) {
@@ -85,7 +148,6 @@ bool StartInputAndAudio(const AppOptions& o, Engine& engine) {
         // The pump comes first so that each frame's events reach the input in that frame.
         SdlEventPump& pump = engine.Service<SdlEventPump>();
         engine.Service<InputSystem>().OpenDevices(pump);
-        engine.Service<UiSystem>().OpenTextInput(pump);
         engine.Service<AudioSystem>().OpenDevice();
     }
     InputSystem& input = engine.Service<InputSystem>();
@@ -125,9 +187,28 @@ int RunApp(const AppOptions& o) {
     int result = 0;
     {
         Engine engine;
-        Application::SetHeadless(true);
+        const bool headless = o.headless || !DisplayAvailable();
+        if (!o.headless && headless)
+            Log::Info("No display found: running headless (no window, sound or devices)");
+        Application::SetHeadless(headless);
         Application::ClearQuit();
         if (!StartInputAndAudio(o, engine)) result = 1;
+        if (result == 0 && !headless) {
+            WindowSettings window;
+            window.vsync = o.vsync;
+            window.fullscreen = o.fullscreen;
+            if (!engine.Service<RenderSystem>().OpenWindow(window)) {
+                std::cerr << "redline: cannot open the game window (see the log); "
+                             "--headless runs without one\n";
+                result = 1;
+            } else {
+                // Typing into text fields needs the window's text input.
+                engine.Service<UiSystem>().OpenTextInput(engine.Service<SdlEventPump>());
+            }
+        } else if (result == 0 && !o.screenshot.empty()) {
+            std::cerr << "redline: --screenshot needs a window, and no display was found\n";
+            result = 1;
+        }
         SceneManager& scenes = engine.Service<SceneManager>();
         std::string scene = o.scene;
         if (scene.empty()) {
@@ -145,7 +226,7 @@ int RunApp(const AppOptions& o) {
             result = 2;
         }
         if (result == 0 && !scenes.LoadSceneNow(scene)) result = 1;
-        if (result == 0) result = RunHeadless(o, engine);
+        if (result == 0) result = headless ? RunHeadless(o, engine) : RunWindowed(o, engine);
     }
     Prefs::Attach(nullptr);
     Log::CloseFile();

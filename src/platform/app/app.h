@@ -25,14 +25,26 @@ struct AppOptions {
     bool quiet = false;
     /// A scripted input timeline (JSON, see input_timeline.h); empty: none.
     std::filesystem::path inputScript;
+    /// Write a PNG of frame `screenshotFrame` here, then stop (windowed runs only).
+    std::filesystem::path screenshot;
+    uint64_t screenshotFrame = 60;
+    /// Wait for the display's refresh between frames.
+    bool vsync = true;
+    bool fullscreen = false;
 };
+
+/// True when a window can be opened here: an X11 or Wayland display is named in the
+/// environment, or SDL is told which video driver to use.
+bool DisplayAvailable();
 
 /// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage
 /// error, with a message on standard error), or nothing when the program should run.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
 
 /// Runs the game with these options and returns the process exit code: 0 when it ran, 2 for an
-/// unknown scene, 1 when it could not start.
+/// unknown scene, 1 when it could not start (or a screenshot could not be written). With a
+/// display and without --headless it opens the game window and runs in real time until the
+/// window closes or the game quits; otherwise it runs headless.
 int RunApp(const AppOptions& options);
 
 }  // namespace redline

@@ -67,6 +67,7 @@ bool RenderSystem::OpenWindow(const WindowSettings& settings) {
         Log::Error("No window: " + error);
         return false;
     }
+    Log::Info("Drawing with " + device_->RendererName());
     if (!eventToken_) eventToken_ = std::make_shared<RenderSystem*>(this);
     engine_.Service<SdlEventPump>().AddHandler(
         [token = std::weak_ptr<RenderSystem*>(eventToken_)](const SDL_Event& e) {

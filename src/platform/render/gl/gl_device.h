@@ -19,6 +19,7 @@ namespace redline {
 class Material;
 class OverlayCanvas;
 class RenderTexture;
+class Texture;
 struct Image;
 
 class GlDevice {
@@ -37,25 +38,28 @@ public:
     bool ReadScreen(Image& out);
     bool ReadTexture(RenderTexture& texture, Image& out);
     void Present();
+    /// The OpenGL renderer's name ("llvmpipe ..."), for the log.
+    std::string RendererName() const;
 
 private:
     GlDevice() = default;
     bool Init(std::string& error);
     void MakeSceneTarget(int width, int height, int samples);
-    void ResolveScene();
+    void BindFramebuffer(GLuint framebuffer);
 
-    // One camera pass (gl_pass.cpp).
-    bool BindPassTarget(const CameraPass& pass, const RenderTexture*& target);
     void ClearPass(const CameraPass& pass);
     void DrawSky(const CameraPass& pass);
-    void DrawShadowMap(const CameraPass& pass);
-    void DrawList(const CameraPass& pass, const std::vector<DrawItem>& items,
-                  const std::vector<DrawBatch>& batches, size_t instanceBase);
-    void UploadInstances(const std::vector<DrawItem>& items);
+    void DrawShadowMap(const CameraPass& pass, size_t instanceBase);
+    void UploadInstances(const CameraPass& pass);
+    void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items,
+                   const std::vector<DrawBatch>* batches, size_t instanceBase,
+                   const RenderTexture* target);
     void SetPassUniforms(gl::GlProgram& program, const CameraPass& pass);
     void SetMaterial(gl::GlProgram& program, const Material& material, const RenderTexture* target);
     void SetState(const ShaderDesc& desc, bool invertCulling);
     void DrawMesh(const Mesh& mesh, int subMesh, size_t instanceOffset, size_t instances);
+    GLuint TextureOrFallback(const Texture* texture, const std::string& fallback,
+                             const RenderTexture* target);
 
     // The window comes first so it is destroyed last, after every GL object.
     std::unique_ptr<Window> window_;
@@ -72,12 +76,12 @@ private:
         int samples = 1;
         int version = -1;
     } scene_;
-    bool sceneResolved_ = false;
     int screenWidth_ = 1;
     int screenHeight_ = 1;
     int maxSamples_ = 1;
 
     gl::Buffer instances_;
+    std::vector<float> instanceData_;
     gl::VertexArray emptyVertexArray_;
     std::unique_ptr<gl::GlProgram> shadowProgram_;
     std::unique_ptr<gl::GlProgram> overlayProgram_;
@@ -91,6 +95,7 @@ private:
 
     uint64_t passSerial_ = 0;
     GLuint boundFramebuffer_ = 0;
+    bool reportedError_ = false;
 };
 
 }  // namespace redline

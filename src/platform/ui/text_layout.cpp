@@ -23,17 +23,32 @@ float Measure(const FontFace& font, const std::u32string& text, Range r, float s
 }
 
 /// Splits one paragraph (no line breaks inside) into lines no wider than `maxWidth` where it can:
-/// at spaces, or inside a word that alone is too wide.
+/// at spaces, or inside a word that alone is too wide. The line's width grows one character at a
+/// time, so a paragraph costs one pass.
 void WrapParagraph(const FontFace& font, const std::u32string& text, Range para, float size,
                    float maxWidth, std::vector<Range>& out) {
+    if (Measure(font, text, para, size) <= maxWidth) {
+        out.push_back(para);
+        return;
+    }
     size_t lineStart = para.begin;
     size_t lastSpace = std::u32string::npos;
+    float width = 0;  // of [lineStart, i), trailing spaces included
+    auto step = [&](size_t i) {
+        return (i > lineStart ? font.Kerning(text[i - 1], text[i]) * size : 0.0f) +
+               font.Advance(text[i]) * size;
+    };
     for (size_t i = para.begin; i < para.end; ++i) {
         if (text[i] == U' ') {
             lastSpace = i;
+            width += step(i);
             continue;
         }
-        if (Measure(font, text, {lineStart, i + 1}, size) <= maxWidth || i == lineStart) continue;
+        const float next = width + step(i);
+        if (next <= maxWidth || i == lineStart) {
+            width = next;
+            continue;
+        }
         if (lastSpace != std::u32string::npos && lastSpace > lineStart) {
             out.push_back({lineStart, lastSpace});
             lineStart = lastSpace + 1;
@@ -42,6 +57,8 @@ void WrapParagraph(const FontFace& font, const std::u32string& text, Range para,
             lineStart = i;
         }
         lastSpace = std::u32string::npos;
+        width = 0;
+        for (size_t k = lineStart; k <= i; ++k) width += step(k);
     }
     out.push_back({lineStart, para.end});
 }

@@ -221,6 +221,7 @@ void ParticleSystem::CollectDraws(const DrawContext& context, std::vector<DrawIt
     item.queue = m->RenderQueue();
     item.sortingOrder = sortingOrder;
     item.receiveShadows = false;
+    item.triangles = static_cast<int>(particles_.size() * 2);
     out.push_back(item);
 }
 

@@ -293,8 +293,9 @@ void RenderSystem::CountPass(const CameraPass& pass) {
         ++stats_.drawCalls;
         if (item.material != lastMaterial) ++stats_.materialSwitches;
         lastMaterial = item.material;
-        stats_.triangles +=
-            static_cast<int>(item.mesh->Triangles(item.subMesh).size() / 3 * instances);
+        const size_t triangles = item.triangles >= 0 ? static_cast<size_t>(item.triangles)
+                                                     : item.mesh->Triangles(item.subMesh).size() / 3;
+        stats_.triangles += static_cast<int>(triangles * instances);
     };
     if (pass.sky) ++stats_.drawCalls;
     for (const DrawBatch& b : pass.opaqueBatches) count(pass.opaque[b.first], b.count);

@@ -9,6 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "support/engine_fixture.h"
 
@@ -26,6 +27,32 @@ class DrawWatcher : public Behaviour {
     REDLINE_COMPONENT(DrawWatcher)
     std::vector<std::string> seenBy;
     void OnBeforeRender(Camera& camera) override { seenBy.push_back(camera.Name()); }
+};
+
+/// Renders a hidden camera into a texture whenever its object is about to be drawn, as a mirror
+/// does: the nested camera sees the scene, and drawing carries on for the outer camera after.
+class MirrorProbe : public Behaviour {
+    REDLINE_COMPONENT(MirrorProbe)
+    Camera* hidden = nullptr;
+    bool inside = false;
+    std::vector<std::string> currentDuringRender;
+    void OnBeforeRender(Camera& camera) override {
+        if (inside || !hidden) return;
+        inside = true;
+        // Mirrored in the floor (y = 0), keeping only what lies above it.
+        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() *
+                                       Matrix4x4::Scale({1, -1, 1}));
+        const Matrix4x4 m = hidden->WorldToCameraMatrix();
+        const Vector3 point = m.MultiplyPoint3x4(Vector3::Zero());
+        const Vector3 normal = m.MultiplyVector(Vector3::Up()).Normalized();
+        hidden->SetProjectionMatrix(
+            camera.CalculateObliqueMatrix({normal, -Vector3::Dot(point, normal)}));
+        RenderSettings::SetInvertCulling(true);
+        hidden->Render();
+        RenderSettings::SetInvertCulling(false);
+        currentDuringRender.push_back(Camera::Current() ? Camera::Current()->Name() : "none");
+        inside = false;
+    }
 };
 
 class CameraTest : public EngineTest {
@@ -166,6 +193,28 @@ TEST_F(CameraTest, CamerasDrawInDepthOrderAndDisabledOnesOnlyOnRequest) {
     off->Render();
     EXPECT_EQ(box->seenBy, std::vector<std::string>{"Off"});
     EXPECT_EQ(Camera::Current(), nullptr);
+}
+
+TEST_F(CameraTest, CameraRenderedFromTheHookBeforeDrawing) {
+    Camera* main = MakeCamera("Main", {0, 2, -10});
+    Camera* hidden = MakeCamera("Mirror Camera", {0, 0, 0});
+    hidden->SetEnabled(false);
+    hidden->targetTexture = std::make_shared<RenderTexture>(256, 256, 16);
+    DrawWatcher* box = MakeBox("Box", {0, 1, 0});
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    auto* probe = floor->AddComponent<MirrorProbe>();
+    probe->hidden = hidden;
+    Tick();
+
+    // The main camera saw the floor and drew the mirror camera from its hook; that camera saw
+    // the box above the floor, and the main camera was current again once it returned.
+    EXPECT_EQ(probe->currentDuringRender, std::vector<std::string>{"Main"});
+    // Hooks run in the order the renderers came to life: the box's first, then the floor's.
+    EXPECT_EQ(box->seenBy, (std::vector<std::string>{"Main", "Mirror Camera"}));
+    EXPECT_EQ(RenderSystem::Get().Stats().cameraPasses, 2);
+    EXPECT_FALSE(RenderSettings::InvertCulling());
+    EXPECT_EQ(Camera::Current(), nullptr);
+    (void)main;
 }
 
 TEST_F(CameraTest, TargetTextureSetsTheViewSize) {

@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/app/application.h"
 #include "platform/app/sdl_events.h"
@@ -38,6 +41,16 @@ void UseOffscreenDriverWithoutDisplay() {
     }
 }
 
+/// Mesa's drivers keep a few allocations for the life of the process and unload before the leak
+/// check can name them, so the check is paused while a GL test's engine lives. The same code runs
+/// under the check in the headless tests.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
 bool Near(Color32 c, int r, int g, int b, int tolerance = 12) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
            std::abs(c.b - b) <= tolerance;
@@ -50,6 +63,7 @@ std::string Describe(Color32 c) {
 
 class GlRenderTest : public EngineTest {
 protected:
+    LeakCheckPause pause_;
     void SetUp() override {
         UseOffscreenDriverWithoutDisplay();
         WindowSettings settings;
@@ -65,6 +79,8 @@ protected:
                          << "install Mesa's libgl1-mesa-dri and libglx-mesa0 or run under Xvfb)";
         }
     }
+
+    void TearDown() override { engine.reset(); }
 
     Camera* MakeCamera(Vector3 position) {
         GameObject* o = CreateGameObject("Camera");
@@ -166,6 +182,19 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     EXPECT_TRUE(Input::GetButtonDown("Start"));
     EXPECT_FALSE(Application::QuitRequested());
 
+    // F11 switches full screen on and off.
+    const bool wasFull = Screen::FullScreen();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.state = SDL_PRESSED;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_NE(Screen::FullScreen(), wasFull);
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_EQ(Screen::FullScreen(), wasFull);
+
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -182,8 +211,9 @@ TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
     UseOffscreenDriverWithoutDisplay();
     TempDir dir;
     const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
-    const std::string command = std::string(bin ? bin : "build/default") +
-                                "/redline --quiet --data-dir '" + dir.Path().string() +
+    // As above: the leak check of a sanitizer build cannot tell Mesa's allocations from ours.
+    const std::string command = "LSAN_OPTIONS=detect_leaks=0 " +
+                                std::string(bin ? bin : "build/default") + "/redline --quiet --data-dir '" + dir.Path().string() +
                                 "' --scene Sandbox --screenshot '" + (dir / "shot.png").string() +
                                 "' --screenshot-frame 3 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
@@ -76,6 +79,16 @@ void UseOffscreenDriverWithoutDisplay() {
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
+/// Mesa's driver keeps a few allocations for the life of the process and unloads before the leak
+/// check can name them; the check is paused while the window's engine lives (the same interface
+/// code runs under the check in the headless tests).
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
 struct WindowSize {
     int width;
     int height;
@@ -83,6 +96,7 @@ struct WindowSize {
 
 class UiGlTest : public EngineTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
+    LeakCheckPause pause_;
     void SetUp() override {
         UseOffscreenDriverWithoutDisplay();
         WindowSettings settings;
@@ -95,6 +109,7 @@ protected:
         if (!RenderSystem::Get().OpenWindow(settings))
             GTEST_SKIP() << "No OpenGL 3.3 window could be made here";
     }
+    void TearDown() override { engine.reset(); }
 };
 
 /// The pixel at a screen point (y from the bottom) of a capture (rows from the top).

@@ -264,6 +264,18 @@ TEST_F(WheelRigTest, InTheAirTheContactIsAllZeroAndTheWheelSpinsFree) {
     EXPECT_NEAR(centre.y - position.y, kTravel, 1e-4f);
 }
 
+TEST_F(WheelRigTest, WheelsOfABodyMovedByCodeRollWithTheRoad) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true, 0.8f)})));
+    Rig()->isKinematic = true;
+    for (int i = 1; i <= 50; ++i) {
+        Rig()->MovePosition({0, 0.8f, 0.1f * i});  // 5 m/s
+        Steps(1);
+    }
+    EXPECT_TRUE(Wheel("Front")->isGrounded);
+    EXPECT_NEAR(Wheel("Front")->rpm, 5.0f / kRadius * 60 / (2 * kPi), 1.0f);
+    EXPECT_NEAR(Rig()->Position().y, 0.8f, 1e-5f);  // the wheels do not push it
+}
+
 TEST_F(WheelRigTest, WorldPoseFollowsSteerAndSpin) {
     ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true)})));
     Steps(50);

@@ -1,0 +1,205 @@
+// The world's side of colliders: which Bullet object each one lives in, and taking over edits.
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace redline {
+namespace {
+
+// True when the object or one of its parents is being destroyed: its colliders are on their way
+// out and need no new home.
+bool Doomed(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (!o->IsAlive()) return true;
+    return false;
+}
+
+btTransform ShapePose(const Collider& collider) {
+    const ColliderRuntime& rt = *collider.Runtime();
+    return ToBt(rt.position, rt.rotation) * ToBt(rt.build.offset, rt.build.rotation);
+}
+
+}  // namespace
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    if (!collider.runtime_) collider.runtime_ = std::make_unique<ColliderRuntime>();
+    collider.runtime_->world = this;
+    colliders_.push_back(&collider);
+    AttachCollider(collider);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    DetachCollider(collider);
+    std::erase(colliders_, &collider);
+    contacts_->Forget(collider);
+    collider.runtime_->world = nullptr;
+}
+
+Rigidbody* PhysicsWorld::BodyFor(const Collider& collider) const {
+    for (const GameObject* o = &collider.GetGameObject(); o; o = o->Parent())
+        if (Rigidbody* body = o->GetComponent<Rigidbody>())
+            if (std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end()) return body;
+    return nullptr;
+}
+
+bool PhysicsWorld::BuildColliderShape(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    rt.build = ShapeBuild{};
+    std::string error;
+    rt.hasShape = collider.BuildShape(rt.scale, rt.build, error);
+    if (!rt.hasShape) {
+        // Once per reason, not once per step.
+        if (rt.refusal != error)
+            Log::Error(std::string(collider.TypeName()) + " on " + collider.GetGameObject().Path() +
+                       ": " + error + "; it is left out of the physics");
+        rt.refusal = error;
+        return false;
+    }
+    rt.refusal.clear();
+    rt.build.shape->setUserPointer(&collider);
+    return true;
+}
+
+void PhysicsWorld::AttachCollider(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    GameObject& object = collider.GetGameObject();
+    rt.trigger = collider.isTrigger;
+    rt.layer = object.Layer();
+    rt.layerMask = LayerTable::CollisionMask(rt.layer);
+    collider.ShapeFields(rt.key);
+    rt.scale = collider.GetTransform().LossyScale();
+    rt.position = collider.GetTransform().Position();
+    rt.rotation = collider.GetTransform().Rotation();
+    rt.body = collider.CanMove() ? BodyFor(collider) : nullptr;
+    if (!collider.CanMove() && rt.refusal.empty() && !rt.warnedStatic && BodyFor(collider)) {
+        Log::Warning(std::string(collider.TypeName()) + " on " + object.Path() +
+                     ": only convex shapes move with a Rigidbody; this one stays static");
+        rt.warnedStatic = true;
+    }
+    if (!BuildColliderShape(collider)) return;
+
+    if (rt.body && !rt.trigger) {
+        BodyRuntime& body = *rt.body->Runtime();
+        body.members.push_back(&collider);
+        body.children.push_back(&collider);
+        RebuildCompound(*rt.body);
+        return;
+    }
+    if (rt.body) rt.body->Runtime()->members.push_back(&collider);
+    AddOwnObject(collider);
+}
+
+void PhysicsWorld::DetachCollider(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    RemoveOwnObject(collider);
+    if (Rigidbody* body = rt.body) {
+        BodyRuntime& b = *body->Runtime();
+        std::erase(b.members, &collider);
+        const auto it = std::find(b.children.begin(), b.children.end(), &collider);
+        if (it != b.children.end()) {
+            b.children.erase(it);
+            RebuildCompound(*body);
+        }
+    }
+    rt.body = nullptr;
+    rt.build = ShapeBuild{};
+    rt.hasShape = false;
+}
+
+void PhysicsWorld::ReattachBelow(GameObject& root) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        if (&c.GetGameObject() != &root && !c.GetTransform().IsChildOf(root.GetTransform()))
+            continue;
+        DetachCollider(c);
+        if (!Doomed(c.GetGameObject())) AttachCollider(c);
+    }
+}
+
+void PhysicsWorld::AddOwnObject(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    rt.actor.collider = &collider;
+    rt.actor.body = rt.body;
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (rt.trigger) {
+        rt.actor.kind = PhysicsActor::Kind::Trigger;
+        rt.object = std::make_unique<btGhostObject>();
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else {
+        rt.actor.kind = PhysicsActor::Kind::Static;
+        rt.object = std::make_unique<btCollisionObject>();
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    }
+    rt.object->setCollisionShape(rt.build.shape.get());
+    rt.object->setCollisionFlags(flags);
+    rt.object->setUserPointer(&rt.actor);
+    // A trigger must see bodies that sleep inside it.
+    if (rt.trigger) rt.object->setActivationState(DISABLE_DEACTIVATION);
+    const PhysicMaterial* material = collider.MaterialInUse();
+    rt.object->setFriction(material->friction);
+    rt.object->setRestitution(material->bounciness);
+    rt.object->setWorldTransform(ShapePose(collider));
+    bullet_->world.addCollisionObject(rt.object.get(), 1 << rt.layer,
+                                      static_cast<int>(rt.layerMask));
+    rt.inWorld = true;
+}
+
+void PhysicsWorld::RemoveOwnObject(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    if (!rt.object) return;
+    if (rt.inWorld) bullet_->world.removeCollisionObject(rt.object.get());
+    rt.inWorld = false;
+    rt.object.reset();
+}
+
+void PhysicsWorld::SyncCollider(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    const GameObject& object = collider.GetGameObject();
+    const Transform& transform = collider.GetTransform();
+    ShapeKey key;
+    collider.ShapeFields(key);
+    if (key != rt.key || transform.LossyScale() != rt.scale || collider.isTrigger != rt.trigger) {
+        DetachCollider(collider);
+        AttachCollider(collider);
+        return;
+    }
+    const int layer = object.Layer();
+    const uint32_t mask = LayerTable::CollisionMask(layer);
+    if (layer != rt.layer || mask != rt.layerMask) {
+        rt.layer = layer;
+        rt.layerMask = mask;
+        if (rt.object && rt.inWorld) {
+            // Re-adding drops the pairs the old layer made.
+            bullet_->world.removeCollisionObject(rt.object.get());
+            bullet_->world.addCollisionObject(rt.object.get(), 1 << layer, static_cast<int>(mask));
+        }
+    }
+    if (rt.object) SyncOwnObjectPose(collider);
+}
+
+void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    const Transform& transform = collider.GetTransform();
+    const Vector3 position = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    if (position == rt.position && rotation == rt.rotation) return;
+    if (!IsFinite(position) || !IsFinite(rotation)) return;
+    rt.position = position;
+    rt.rotation = rotation;
+    rt.object->setWorldTransform(ShapePose(collider));
+    bullet_->world.updateSingleAabb(rt.object.get());
+}
+
+}  // namespace redline

@@ -1,0 +1,147 @@
+#pragma once
+// What the world keeps per collider and per body on the Bullet side. Physics folder only: game
+// code never sees Bullet types.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/quaternion.h"
+#include "platform/math/vector3.h"
+
+namespace redline {
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+class WheelCollider;
+
+/// One Bullet collision object and the colliders it stands for; the object's user pointer
+/// points here.
+struct PhysicsActor {
+    enum class Kind { Static, Body, Trigger };
+    Kind kind = Kind::Static;
+    Collider* collider = nullptr;                      ///< Static and Trigger: the one collider
+    Rigidbody* body = nullptr;                         ///< Body; a Trigger riding on a body
+    const std::vector<Collider*>* children = nullptr;  ///< Body: compound child index -> collider
+
+    /// The collider behind a contact or hit on `childIndex` of this object.
+    Collider* ColliderAt(int childIndex) const {
+        if (kind != Kind::Body) return collider;
+        if (!children || childIndex < 0 || childIndex >= static_cast<int>(children->size()))
+            return children && children->size() == 1 ? (*children)[0] : nullptr;
+        return (*children)[childIndex];
+    }
+};
+
+inline PhysicsActor* ActorOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
+}
+
+/// Data a shape points into; it must live as long as the shape (meshes, height fields).
+struct ShapeData {
+    virtual ~ShapeData() = default;
+};
+
+/// The fields that give a collider its shape; a change means the shape is made again.
+struct ShapeKey {
+    std::array<float, 8> values{};
+    const void* data = nullptr;
+    uint64_t version = 0;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+/// A collider's shape as made from its fields, in the collider's own axes and scale.
+struct ShapeBuild {
+    std::unique_ptr<ShapeData> data;  // declared first: it outlives the shape
+    std::unique_ptr<btCollisionShape> shape;
+    /// Where the shape's origin sits in the collider object's axes, already scaled (metres).
+    Vector3 offset;
+    Quaternion rotation;
+};
+
+struct ColliderRuntime {
+    PhysicsWorld* world = nullptr;
+    ShapeBuild build;
+    bool hasShape = false;
+    /// A static collider's or a trigger's own collision object.
+    PhysicsActor actor;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    /// The body the collider moves with (its compound, or the body a trigger rides on).
+    Rigidbody* body = nullptr;
+    // What was last applied, to notice changes.
+    ShapeKey key;
+    Vector3 scale = Vector3::One();
+    int layer = 0;
+    uint32_t layerMask = 0;
+    bool trigger = false;
+    Vector3 position;
+    Quaternion rotation;
+    /// Why the collider has no shape; empty while it has one.
+    std::string refusal;
+    /// Said once: a static shape under a body does not move with it.
+    bool warnedStatic = false;
+};
+
+/// Forces and moves waiting for the next step.
+struct PendingMotion {
+    Vector3 force, torque;                  // N, N m
+    Vector3 acceleration, angularAcceleration;
+    Vector3 impulse, angularImpulse;        // N s, N m s
+    Vector3 velocityChange, angularVelocityChange;
+    bool movePosition = false, moveRotation = false;
+    Vector3 position;
+    Quaternion rotation;
+};
+
+struct BodyRuntime {
+    PhysicsWorld* world = nullptr;
+    PhysicsActor actor;
+    /// Compound children in order: the non-trigger colliders with a shape.
+    std::vector<Collider*> children;
+    /// Every collider that moves with this body (triggers too).
+    std::vector<Collider*> members;
+    std::vector<WheelCollider*> wheels;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool compoundDirty = true;
+    bool massDirty = true;
+    /// Centre of mass the colliders give (object axes, metres).
+    Vector3 autoCom;
+    // What was last applied, to notice changes.
+    float mass = 0;
+    Vector3 com;
+    int constraints = 0;
+    bool kinematic = false;
+    int group = 0, mask = 0;
+    // The object pose last written to or read from the transform.
+    Vector3 syncedPosition;
+    Quaternion syncedRotation;
+    // Velocities while there is no Bullet body yet.
+    Vector3 velocity, angularVelocity;
+    /// Velocity at the start of the last step, for the relative velocity of collisions.
+    Vector3 stepVelocity;
+    PendingMotion pending;
+    /// Why the body is left out of the simulation; empty while it takes part.
+    std::string refusal;
+};
+
+/// The Bullet world and the parts it is made of, in the order they must be built.
+struct BulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btGhostPairCallback ghostPairs;
+};
+
+}  // namespace redline

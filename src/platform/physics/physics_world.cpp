@@ -1,0 +1,134 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include <algorithm>
+
+#include "platform/core/assert.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/ray_callbacks.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace redline {
+
+/// Rounds of the wheels' suspension and tyre solve per step: the wheels on one body share its
+/// weight and grip as they should only once each has seen the others' pushes.
+constexpr int kWheelRounds = 6;
+
+// Every object has CF_CUSTOM_MATERIAL_CALLBACK, so each new contact point comes here: it gets
+// the mean friction and bounce of the two colliders' materials, and contacts on a road mesh are
+// corrected for the mesh's internal edges (no bumps where two triangles meet).
+static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
+                           int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
+    for (const auto& [mesh, other, part, index] :
+         {std::tuple{a, b, partA, indexA}, std::tuple{b, a, partB, indexB}}) {
+        const btCollisionShape* root = mesh->getCollisionObject()->getCollisionShape();
+        if (root && root->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+            mesh->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(cp, mesh, other, part, index);
+    }
+    const PhysicsActor* actorA = ActorOf(a->getCollisionObject());
+    const PhysicsActor* actorB = ActorOf(b->getCollisionObject());
+    const Collider* colliderA = actorA ? actorA->ColliderAt(indexA) : nullptr;
+    const Collider* colliderB = actorB ? actorB->ColliderAt(indexB) : nullptr;
+    if (colliderA && colliderB) {
+        const PhysicMaterial* ma = colliderA->MaterialInUse();
+        const PhysicMaterial* mb = colliderB->MaterialInUse();
+        cp.m_combinedFriction = 0.5f * (ma->friction + mb->friction);
+        cp.m_combinedRestitution = 0.5f * (ma->bounciness + mb->bounciness);
+    }
+    return true;
+}
+
+
+PhysicsWorld::PhysicsWorld(Engine&)
+    : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactTracker>()) {
+    btDiscreteDynamicsWorld& world = bullet_->world;
+    // Gravity, drag and forces go into the velocities before Bullet steps (body_sync.cpp).
+    world.setGravity(btVector3(0, 0, 0));
+    // Triggers are ghost objects; they only see their overlaps with this callback.
+    bullet_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(
+        &bullet_->ghostPairs);
+    // Static objects keep their bounds; moved ones are updated one by one.
+    world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &OnContactAdded;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components unregister before the engine drops its services; anything left is detached here
+    // so no Bullet object outlives the world it was added to.
+    while (!wheels_.empty()) RemoveWheel(*wheels_.back());
+    while (!colliders_.empty()) RemoveCollider(*colliders_.back());
+    while (!bodies_.empty()) RemoveBody(*bodies_.back());
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const { return bullet_->world; }
+
+int PhysicsWorld::ObjectCount() const { return bullet_->world.getNumCollisionObjects(); }
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    ++steps_;
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
+    for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
+    for (WheelCollider* wheel : wheels_) wheel->PrepareGrip(dt);
+    for (int round = 0; round < kWheelRounds; ++round) {
+        for (WheelCollider* wheel : wheels_) wheel->Damp(dt);
+        for (WheelCollider* wheel : wheels_) wheel->TyreRound(dt);
+    }
+    for (WheelCollider* wheel : wheels_) wheel->FinishGrip(dt);
+    bullet_->world.stepSimulation(dt, 0, dt);
+    for (Rigidbody* body : bodies_) PostStepBody(*body);
+    contacts_->Gather(bullet_->world);
+    contacts_->Deliver();
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void PhysicsWorld::AddWheel(WheelCollider& wheel) { wheels_.push_back(&wheel); }
+void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
+    std::erase(wheels_, &wheel);
+    wheel.Detach();
+}
+
+void PhysicsWorld::AddTerrain(Terrain& terrain) { terrains_.push_back(&terrain); }
+void PhysicsWorld::RemoveTerrain(Terrain& terrain) { std::erase(terrains_, &terrain); }
+
+Terrain* PhysicsWorld::ActiveTerrain() const {
+    return terrains_.empty() ? nullptr : terrains_.front();
+}
+
+// ---- ray casts ----------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask, const Rigidbody* ignore) const {
+    const Vector3 dir = direction.Normalized();
+    if (!IsFinite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+    const float length = std::min(maxDistance, 1e5f);
+    LayerRayCallback callback(origin, dir, length, layerMask, false);
+    if (ignore && ignore->Runtime()->body) callback.ignore = ignore->Runtime()->body.get();
+    bullet_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+    if (callback.hits.empty()) return false;
+    hit = callback.hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, uint32_t layerMask) const {
+    const Vector3 dir = direction.Normalized();
+    if (!IsFinite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return {};
+    const float length = std::min(maxDistance, 1e5f);
+    LayerRayCallback callback(origin, dir, length, layerMask, true);
+    bullet_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+    std::stable_sort(callback.hits.begin(), callback.hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return std::move(callback.hits);
+}
+
+}  // namespace redline

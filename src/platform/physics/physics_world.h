@@ -1,0 +1,110 @@
+#pragma once
+// PhysicsWorld: the engine service that owns the Bullet world. Colliders, bodies, wheels and
+// terrains register with it while they are enabled. One fixed step, PhysicsStep(dt):
+//   1. take over what code changed since the last step: transforms, layers, fields, shapes;
+//      drag, forces and gravity go into the velocities; interpolated moves start
+//   2. every wheel collider casts its ray; then a few rounds over all wheels in which each
+//      suspension pushes and each tyre grips (see WheelCollider::Suspend)
+//   3. Bullet integrates once (collisions, constraints, positions)
+//   4. body poses are written to their transforms
+//   5. trigger and collision hooks are delivered to the behaviours of both sides
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/raycast_hit.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+
+namespace redline {
+
+class Collider;
+class ContactTracker;
+class Rigidbody;
+class Terrain;
+class WheelCollider;
+struct BulletWorld;
+
+class PhysicsWorld final : public EngineService {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    void PhysicsStep(float fixedDelta) override;
+
+    /// m/s^2, world axes; (0, -9.81, 0) unless changed.
+    Vector3 Gravity() const { return gravity_; }
+    void SetGravity(const Vector3& gravity) { gravity_ = gravity; }
+
+    /// The closest non-trigger collider on a layer in `layerMask` along the ray; the direction
+    /// need not be unit. A collider that holds the origin is not hit. `ignore` (optional) is a
+    /// body whose colliders are skipped.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, uint32_t layerMask, const Rigidbody* ignore = nullptr) const;
+    /// Every such collider along the ray, nearest first.
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                       float maxDistance, uint32_t layerMask) const;
+
+    /// The first enabled terrain, or null.
+    Terrain* ActiveTerrain() const;
+    const std::vector<Terrain*>& Terrains() const { return terrains_; }
+
+    /// Number of collision objects in the Bullet world (tests, benchmarks).
+    int ObjectCount() const;
+
+    // Registration, from the components' OnEnable / OnDisable.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddWheel(WheelCollider& wheel);
+    void RemoveWheel(WheelCollider& wheel);
+    void AddTerrain(Terrain& terrain);
+    void RemoveTerrain(Terrain& terrain);
+
+    btDiscreteDynamicsWorld& Bullet() const;
+    /// The step counter, for once-per-step log lines.
+    uint64_t StepCount() const { return steps_; }
+
+private:
+    friend class Rigidbody;
+
+    // Colliders (collider_sync.cpp).
+    Rigidbody* BodyFor(const Collider& collider) const;
+    void AttachCollider(Collider& collider);
+    void DetachCollider(Collider& collider);
+    void ReattachBelow(GameObject& root);
+    bool BuildColliderShape(Collider& collider);
+    void AddOwnObject(Collider& collider);
+    void RemoveOwnObject(Collider& collider);
+    void SyncCollider(Collider& collider);
+    void SyncOwnObjectPose(Collider& collider);
+
+    // Bodies (body_sync.cpp).
+    void RebuildCompound(Rigidbody& body);
+    void UpdateMassProperties(Rigidbody& body);
+    void UpdateChildPoses(Rigidbody& body);
+    void PutBodyInWorld(Rigidbody& body, bool inWorld);
+    void PreStepBody(Rigidbody& body, float dt);
+    void PostStepBody(Rigidbody& body);
+    void TakeOverTransform(Rigidbody& body);
+    void ApplyMoves(Rigidbody& body, float dt);
+    void IntegrateForces(Rigidbody& body, float dt);
+    bool ValidateBody(Rigidbody& body);
+    void FilterOf(Rigidbody& body, int& group, int& mask) const;
+
+    std::unique_ptr<BulletWorld> bullet_;
+    std::unique_ptr<ContactTracker> contacts_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    std::vector<Terrain*> terrains_;
+    uint64_t steps_ = 0;
+};
+
+}  // namespace redline

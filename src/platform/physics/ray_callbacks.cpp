@@ -1,0 +1,192 @@
+#include "platform/physics/ray_callbacks.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace redline {
+namespace {
+
+// Bullet casts rays at convex shapes with an iterative method that lands within millimetres and
+// tilts the normal a little, which a stiff wheel spring turns into jitter and creep. Boxes and
+// balls (the usual ground and barriers) and capsules are solved exactly here instead. `from` and
+// `to` are the ray's ends in world space; false when the exact test misses or the ray starts
+// inside (Bullet's answer is kept then).
+bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, const btVector3& to,
+              btScalar& fraction, btVector3& normal) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    btTransform pose = object.getWorldTransform();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (part < 0 || part >= compound->getNumChildShapes()) return false;
+        pose = pose * compound->getChildTransform(part);
+        shape = compound->getChildShape(part);
+    }
+    const btTransform inverse = pose.inverse();
+    const btVector3 a = inverse * from;
+    const btVector3 d = inverse * to - a;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (a[i] < -half[i] || a[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;  // starts inside
+        btVector3 local(0, 0, 0);
+        local[axis] = d[axis] > 0 ? -1 : 1;
+        fraction = enter;
+        normal = pose.getBasis() * local;
+        return true;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btScalar dd = d.dot(d), ad = a.dot(d), aa = a.dot(a) - r * r;
+        const btScalar disc = ad * ad - dd * aa;
+        if (dd <= 0 || disc < 0 || aa < 0) return false;
+        const btScalar t = (-ad - std::sqrt(disc)) / dd;
+        if (t < 0 || t > 1) return false;
+        fraction = t;
+        normal = pose.getBasis() * (a + d * t).normalized();
+        return true;
+    }
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        // The nearest of the side and the two end balls.
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const int up = capsule->getUpAxis();
+        const btScalar r = capsule->getRadius(), half = capsule->getHalfHeight();
+        btScalar best = 2;
+        btVector3 bestNormal(0, 1, 0);
+        // Side: the cylinder about the up axis, between the ends.
+        const int u = (up + 1) % 3, v = (up + 2) % 3;
+        const btScalar qa = d[u] * d[u] + d[v] * d[v];
+        const btScalar qb = a[u] * d[u] + a[v] * d[v];
+        const btScalar qc = a[u] * a[u] + a[v] * a[v] - r * r;
+        if (qa > 1e-12f && qb * qb - qa * qc >= 0) {
+            const btScalar t = (-qb - std::sqrt(qb * qb - qa * qc)) / qa;
+            const btScalar along = a[up] + d[up] * t;
+            if (t >= 0 && t <= 1 && std::fabs(along) <= half) {
+                best = t;
+                bestNormal = a + d * t;
+                bestNormal[up] = 0;
+            }
+        }
+        bool inside = qc < 0 && std::fabs(a[up]) <= half;
+        for (const btScalar end : {-half, half}) {
+            btVector3 centre(0, 0, 0);
+            centre[up] = end;
+            const btVector3 rel = a - centre;
+            const btScalar dd = d.dot(d), ad = rel.dot(d), aa = rel.dot(rel) - r * r;
+            const btScalar disc = ad * ad - dd * aa;
+            inside = inside || aa < 0;
+            if (dd <= 0 || disc < 0) continue;
+            const btScalar t = (-ad - std::sqrt(disc)) / dd;
+            if (t >= 0 && t < best) {
+                best = t;
+                bestNormal = rel + d * t;
+            }
+        }
+        if (best > 1 || inside) return false;
+        fraction = best;
+        normal = pose.getBasis() * bestNormal.normalized();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
+                                   float length_, uint32_t layerMask_, bool collectAll_)
+    : origin(origin_),
+      direction(unitDirection),
+      length(length_),
+      layerMask(layerMask_),
+      collectAll(collectAll_) {
+    // Bullet's GJK cast is the exact one for convex shapes (the sub-simplex cast is off by
+    // millimetres on boxes, which a wheel's spring turns into jitter).
+    m_flags = 0;
+}
+
+bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == ignore) return false;
+    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    // A plain box, ball or capsule is answered here, exactly, and Bullet's own test is skipped (it misses
+    // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
+    // this callback's own result all the same.
+    const int type = object->getCollisionShape()->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
+        type != CAPSULE_SHAPE_PROXYTYPE)
+        return true;
+    btScalar fraction = 1;
+    btVector3 normal;
+    if (ExactHit(*object, -1, ToBt(origin), ToBt(origin + direction * length), fraction, normal) &&
+        fraction > 0)
+        const_cast<LayerRayCallback*>(this)->Record(*object, -1, fraction, normal);
+    return false;
+}
+
+btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result,
+                                           bool normalInWorldSpace) {
+    const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    // A ray that starts inside a convex shape reports it at the origin; such a shape is not hit.
+    if (result.m_hitFraction <= 0) return m_closestHitFraction;
+    btVector3 normal = result.m_hitNormalLocal;
+    if (!normalInWorldSpace)
+        normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
+    btScalar fraction = result.m_hitFraction;
+    ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
+             fraction, normal);
+    return Record(*result.m_collisionObject, part, fraction, normal);
+}
+
+btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btScalar fraction,
+                                  const btVector3& normal) {
+    const PhysicsActor* actor = ActorOf(&object);
+    if (!actor) return m_closestHitFraction;
+    Collider* collider = actor->ColliderAt(part);
+    if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
+        return m_closestHitFraction;
+    if (!collectAll && fraction >= m_closestHitFraction) return m_closestHitFraction;
+    RaycastHit hit;
+    hit.distance = static_cast<float>(fraction) * length;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = FromBt(normal).Normalized();
+    if (Vector3::Dot(hit.normal, direction) > 0) hit.normal = -hit.normal;
+    hit.collider = collider;
+    hit.rigidbody = actor->body;
+    hit.transform = actor->body && actor->kind == PhysicsActor::Kind::Body
+                        ? &actor->body->GetTransform()
+                        : &collider->GetTransform();
+    hit.triangleIndex = actor->kind == PhysicsActor::Kind::Static ? part : -1;
+
+    m_collisionObject = &object;
+    if (collectAll) {
+        hits.push_back(hit);
+        return m_closestHitFraction;
+    }
+    m_closestHitFraction = fraction;
+    hits.assign(1, hit);
+    return fraction;
+}
+
+}  // namespace redline

@@ -1,0 +1,186 @@
+// Triggers, collisions and the layer table.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "physics_fixture.h"
+#include "platform/core/layers.h"
+#include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/data/asset.h"
+
+namespace redline::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ContactsTest : public PhysicsTest {};
+
+TEST_F(ContactsTest, TriggerReportsEnterStayAndExitOnceEachToBothSides) {
+    // A two-part ball flies through a trigger box, to the behaviours of both objects.
+    ASSERT_TRUE(LoadSceneText(Scene({
+        R"({"name": "Gate", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1, 4, 4]}},
+            {"type": "ContactLog"}]})",
+        R"({"name": "Ball", "transform": {"position": [-3, 0, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "ContactLog"}],
+            "children": [{"name": "BallShape", "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}]},
+                         {"name": "BallTail", "transform": {"position": [-0.6, 0, 0]}, "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}]},
+                         {"name": "BallAura", "components": [{"type": "SphereCollider", "fields": {"radius": 1, "isTrigger": true}}]}]})"})));
+    Body("Ball")->SetVelocity({5, 0, 0});
+    Steps(100);  // 2 s: through and well out
+    EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:BallShape"), 1);
+    EXPECT_EQ(ContactLog::Count("Gate.TriggerExit:BallShape"), 1);
+    EXPECT_EQ(ContactLog::Count("Ball.TriggerEnter:Gate"), 1);  // to the body's object
+    // The aura, a trigger riding on the ball, meets the gate's box: triggers do not meet triggers.
+    EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:BallAura"), 0);
+    EXPECT_EQ(ContactLog::Count("Ball.TriggerExit:Gate"), 1);
+    // The body meets the gate once though two of its colliders pass: 2.1 m of overlap at 5 m/s
+    // is 0.42 s, about 21 steps, with enter first and exit last. Its own aura never meets it.
+    const int stays = ContactLog::Count("Gate.TriggerStay:BallShape");
+    EXPECT_GE(stays, 18);
+    EXPECT_LE(stays, 23);
+    for (const auto& l : ContactLog::Lines()) {
+        EXPECT_EQ(l.find("BallTail"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Ball.Trigger") == 0 && l.find(":Ball") != std::string::npos, false) << l;
+    }
+    EXPECT_EQ(ContactLog::Count("Ball.TriggerStay:Gate"), stays);
+    std::vector<std::string> gate;
+    for (const auto& l : ContactLog::Lines())
+        if (l.starts_with("Gate.")) gate.push_back(l);
+    EXPECT_EQ(gate.front(), "Gate.TriggerEnter:BallShape");
+    EXPECT_EQ(gate.back(), "Gate.TriggerExit:BallShape");
+    // A trigger does not stop anything.
+    EXPECT_NEAR(Body("Ball")->Velocity().x, 5.0f, 1e-4f);
+}
+
+TEST_F(ContactsTest, TriggerRidingOnABodyReportsToTheBodysObject) {
+    // A cart with a sensor box in front of it rolls up to a wall: the sensor sees the wall first.
+    ASSERT_TRUE(LoadSceneText(Scene({
+        R"({"name": "Wall", "transform": {"position": [5, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 4, 4]}},
+            {"type": "ContactLog"}]})",
+        R"({"name": "Cart", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "ContactLog"}],
+            "children": [{"name": "Hull", "components": [{"type": "SphereCollider", "fields": {"radius": 0.5}}]},
+                         {"name": "Sensor", "transform": {"position": [1.5, 0, 0]}, "components": [
+                            {"type": "BoxCollider", "fields": {"isTrigger": true}}]}]})"})));
+    Body("Cart")->SetVelocity({2, 0, 0});
+    Steps(150);  // reaches the wall after 2 s
+    EXPECT_EQ(ContactLog::Count("Cart.TriggerEnter:Wall"), 1);
+    EXPECT_EQ(ContactLog::Count("Wall.TriggerEnter:Sensor"), 1);
+    EXPECT_EQ(ContactLog::Count("Cart.CollisionEnter:Wall"), 1);
+    // The sensor came first.
+    const auto& lines = ContactLog::Lines();
+    const auto first = std::find(lines.begin(), lines.end(), "Cart.TriggerEnter:Wall");
+    const auto hit = std::find(lines.begin(), lines.end(), "Cart.CollisionEnter:Wall");
+    EXPECT_LT(first - lines.begin(), hit - lines.begin());
+    // The sensor rides with the body, it does not weigh it or collide.
+    EXPECT_EQ(Object("Sensor")->GetComponent<BoxCollider>()->AttachedRigidbody(), Body("Cart"));
+}
+
+TEST_F(ContactsTest, ABodyAsleepInATriggerGoesOnStaying) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(),
+        R"({"name": "Zone", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 4]}},
+            {"type": "ContactLog"}]})",
+        R"({"name": "Crate", "transform": {"position": [0, 0.5, 0]}, "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider"}]})"})));
+    Steps(200);  // the crate falls asleep inside
+    EXPECT_EQ(ContactLog::Count("Zone.TriggerEnter:Crate"), 1);
+    EXPECT_GE(ContactLog::Count("Zone.TriggerStay:Crate"), 195);
+    EXPECT_EQ(ContactLog::Count("Zone.TriggerExit:Crate"), 0);
+}
+
+TEST_F(ContactsTest, CollisionEnterCarriesRelativeVelocityAndContactPointsToBothSides) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(),
+        R"({"name": "Crate", "transform": {"position": [0, 3.5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"mass": 5}}, {"type": "BoxCollider"}, {"type": "ContactLog"}]})",
+        R"({"name": "Listener", "components": [{"type": "ContactLog"}]})"})));
+    Object("Ground")->AddComponent<ContactLog>();
+    Steps(100);
+    EXPECT_THAT(ContactLog::Lines(), ElementsAre("Crate.CollisionEnter:Ground", "Ground.CollisionEnter:Crate"));
+    ASSERT_EQ(ContactLog::Collisions().size(), 2u);
+    const Collision& crate = ContactLog::Collisions()[0];
+    const Collision& ground = ContactLog::Collisions()[1];
+    // Fell 3 m: about sqrt(2 g h) = 7.7 m/s downwards, seen from each side.
+    EXPECT_NEAR(crate.relativeVelocity.y, -7.67f, 0.3f);
+    EXPECT_NEAR(ground.relativeVelocity.y, 7.67f, 0.3f);
+    EXPECT_EQ(crate.rigidbody, nullptr);
+    EXPECT_EQ(ground.rigidbody, Body("Crate"));
+    EXPECT_EQ(ground.gameObject, Object("Crate"));
+    // A flat face lands on four corners at y = 0; normals point from the other side to this one.
+    ASSERT_EQ(crate.ContactCount(), 4);
+    for (const ContactPoint& p : crate.contacts) {
+        EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
+        EXPECT_NEAR(std::fabs(p.point.x), 0.5f, 0.05f);
+        EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
+        EXPECT_EQ(p.otherCollider->Name(), "Ground");
+    }
+    for (const ContactPoint& p : ground.contacts) EXPECT_NEAR(p.normal.y, -1.0f, 1e-3f);
+}
+
+// Racers on Default, the track on its own layer, "IgnoreCollision" meeting only the track: the
+// project's layer settings.
+class LayersTest : public PhysicsTest {
+protected:
+    LayersTest() {
+        EXPECT_TRUE(LayerTable::LoadSettings(ResourceDirectory() / "layers.json"));
+    }
+    static std::string Racer(const std::string& name, float x, float y) {
+        return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + "," +
+               std::to_string(y) + R"(, 0]}, "components": [{"type": "Rigidbody", "fields": {"mass": 200}}],
+               "children": [{"name": ")" + name + R"(Body", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 2]}}]}]})";
+    }
+};
+
+TEST_F(LayersTest, IgnoreCollisionPassesThroughRacersAndRestsOnTheTrack) {
+    ASSERT_EQ(LayerTable::NameToLayer("Track"), 9);
+    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -2, 0.5f)})));
+    // The whole racer below its root goes on the layer, as a respawn does it.
+    Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
+    Body("Ghost")->SetVelocity({10, 0, 0});  // sliding on the track, it stops after about 8 m
+    Steps(100);
+    EXPECT_GT(Body("Ghost")->Position().x, 4.0f);           // went through
+    EXPECT_NEAR(Body("Ghost")->Position().y, 0.5f, 0.02f);  // on the track all along
+    EXPECT_NEAR(Body("Parked")->Position().x, 0.0f, 1e-3f);
+}
+
+TEST_F(LayersTest, TriggersOnTheTrackLayerSeeRacersOnIgnoreCollision) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Ghost", -3, 0.5f),
+        R"({"name": "FinishLine", "layer": "Track", "transform": {"position": [0, 1, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})",
+        R"({"name": "OldGate", "layer": "Default", "transform": {"position": [1.5, 1, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})"})));
+    Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
+    Body("Ghost")->SetVelocity({10, 0, 0});
+    Steps(50);
+    EXPECT_EQ(ContactLog::Count("FinishLine.TriggerEnter:GhostBody"), 1);
+    EXPECT_EQ(ContactLog::Count("OldGate.TriggerEnter:GhostBody"), 0);
+}
+
+TEST_F(LayersTest, ALayerChangedAtRunTimeCountsFromTheNextStep) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -1.3f, 0.5f)})));
+    Object("ParkedBody")->AddComponent<ContactLog>();
+    Object("Parked")->AddComponent<ContactLog>();
+    Steps(20);
+    ContactLog::Lines().clear();  // both landed on the track
+    // Start inside one another on IgnoreCollision, then go back to Default: they push apart.
+    Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
+    Body("Ghost")->GetTransform().SetPosition({-0.5f, 0.5f, 0});
+    Steps(10);
+    EXPECT_NEAR(Body("Ghost")->Position().x, -0.5f, 1e-3f);
+    EXPECT_TRUE(ContactLog::Lines().empty());
+    Object("GhostBody")->SetLayer(LayerTable::kDefault);
+    Steps(1);
+    EXPECT_EQ(ContactLog::Count("Parked.CollisionEnter:GhostBody"), 1);
+    Steps(30);
+    EXPECT_GT(Body("Parked")->Position().x - Body("Ghost")->Position().x, 0.95f);
+}
+
+TEST_F(LayersTest, LayerTableSettingsDecideWhichLayersMeet) {
+    LayerTable::SetLayersCollide(LayerTable::kDefault, LayerTable::NameToLayer("Track"), false);
+    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Faller", 0, 0.5f)})));
+    Steps(25);
+    EXPECT_LT(Body("Faller")->Position().y, -0.5f);
+}
+
+}  // namespace
+}  // namespace redline::test

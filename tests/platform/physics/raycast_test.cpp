@@ -1,0 +1,225 @@
+// Ray casts, meshes and physic materials.
+
+#include "physics_fixture.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/sphere_collider.h"
+
+namespace redline::test {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+protected:
+    // Along +x from the origin: a trigger at 2, a box on "Water" at 5, a body's child box at 8,
+    // a wall at 12.
+    void LoadRange() {
+        ASSERT_TRUE(LoadSceneText(Scene({
+            R"({"name": "Mist", "transform": {"position": [2, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}]})",
+            R"({"name": "Pool", "layer": "Water", "transform": {"position": [5, 0, 0]}, "components": [{"type": "BoxCollider"}]})",
+            R"({"name": "Cart", "transform": {"position": [8, 0, 0]}, "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}],
+                "children": [{"name": "CartBox", "components": [{"type": "BoxCollider"}]}]})",
+            R"({"name": "Wall", "transform": {"position": [12, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 10, 10]}}]})"})));
+        Steps(1);
+    }
+};
+
+TEST_F(RaycastTest, ClosestHitSkipsTriggersAndReportsPointNormalDistanceColliderAndBody) {
+    LoadRange();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit, 100));  // direction need not be unit
+    EXPECT_EQ(hit.collider->Name(), "Pool");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.transform, &Object("Pool")->GetTransform());
+
+    const uint32_t noWater = ~LayerTable::GetMask({"Water"});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, noWater));
+    EXPECT_EQ(hit.collider->Name(), "CartBox");
+    EXPECT_EQ(hit.rigidbody, Body("Cart"));
+    EXPECT_EQ(hit.transform, &Object("Cart")->GetTransform());
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 4.4f));  // too short
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, 100));       // nothing behind
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 0));     // empty mask
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));        // no direction
+}
+
+TEST_F(RaycastTest, HitsOnBoxesBallsAndCapsulesAreExactHoweverLargeTheyAre) {
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Plain", "transform": {"position": [0, -10, 0], "rotation": [0, 30, 0]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [4000, 20, 4000]}}]})",
+        R"({"name": "Dome", "transform": {"position": [0, 0, 3000]},
+            "components": [{"type": "SphereCollider", "fields": {"radius": 500}}]})"})));
+    Steps(1);
+    for (const Vector3& from : {Vector3{0, 1, 0}, Vector3{1234.5f, 0.3f, -987.6f}, Vector3{-1500, 2, 1000}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::Down(), hit, 10));
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << from.x;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({700, 300, 3000}, Vector3::Left(), hit, 1000));
+    EXPECT_EQ(hit.collider->Name(), "Dome");
+    EXPECT_NEAR(hit.point.x, 400.0f, 1e-3f);  // 300 up on a ball of 500: 400 out
+    EXPECT_NEAR(hit.normal.y, 0.6f, 1e-4f);
+    // A ray that starts inside a collider does not hit it.
+    EXPECT_FALSE(Physics::Raycast({0, 0, 3000}, Vector3::Left(), hit, 1000));
+
+    // A capsule lying along x (2 m long, radius 0.5) at (0, 1, -50): its side, its round end.
+    GameObject* log = CreateGameObject("Log");
+    log->GetTransform().SetPosition({0, 1, -50});
+    auto* capsule = log->AddComponent<CapsuleCollider>();
+    capsule->direction = 0;
+    capsule->height = 2;
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0.2f, 5, -50.3f}, Vector3::Down(), hit, 10));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.point.y, 1 + std::sqrt(0.25f - 0.09f), 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({5, 1, -50}, Vector3::Left(), hit, 10));
+    EXPECT_NEAR(hit.point.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0.4f, 1, -50}, Vector3::Up(), 10));  // from inside
+}
+
+TEST_F(RaycastTest, AllHitsComeNearestFirstAndHonourTheMask) {
+    LoadRange();
+    std::vector<std::string> names;
+    for (const RaycastHit& h : Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 100))
+        names.push_back(h.collider->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Pool", "CartBox", "Wall"}));
+    names.clear();
+    for (const RaycastHit& h :
+         Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 100, LayerTable::GetMask({"Default"})))
+        names.push_back(h.collider->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"CartBox", "Wall"}));
+}
+
+TEST_F(RaycastTest, RaysFollowBodiesThatMovedAndStaticCollidersMovedByCode) {
+    LoadRange();
+    Body("Cart")->SetVelocity({0, 0, 10});
+    Object("Wall")->GetTransform().SetPosition({20, 0, 0});
+    Steps(10);  // the cart is 2 m to the side now
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, LayerTable::GetMask({"Default"})));
+    EXPECT_EQ(hit.collider->Name(), "Wall");
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 2}, {1, 0, 0}, hit, 100, LayerTable::GetMask({"Default"})));
+    EXPECT_EQ(hit.collider->Name(), "CartBox");
+}
+
+TEST_F(RaycastTest, RoadMeshIsHitFromAboveAndCarriesBodiesWithoutBumpsAtItsEdges) {
+    // A 40 m road strip of 1 m squares, each two triangles: many internal edges.
+    auto road = std::make_shared<TriangleMesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    for (int i = 0; i <= 40; ++i) {
+        vertices.push_back({-2, 0, static_cast<float>(i)});
+        vertices.push_back({2, 0, static_cast<float>(i)});
+    }
+    for (int i = 0; i < 40; ++i) {
+        const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+    road->Set(vertices, triangles);
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Road", "components": [{"type": "MeshCollider"}]})",
+        R"({"name": "Puck", "transform": {"position": [0, 0.3, 1]}, "components": [
+            {"type": "Rigidbody", "fields": {"mass": 10, "angularDrag": 0}},
+            {"type": "BoxCollider", "fields": {"size": [0.6, 0.6, 0.6]}}]})"})));
+    Object("Road")->GetComponent<MeshCollider>()->sharedMesh = road;
+    Object("Road")->GetComponent<MeshCollider>()->Material()->friction = 0;
+    Object("Puck")->GetComponent<BoxCollider>()->Material()->friction = 0;
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 10.5f}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider->Name(), "Road");
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_GE(hit.triangleIndex, 0);
+    // A box sliding over the internal edges keeps to the surface: no hops, no turning over.
+    Body("Puck")->SetVelocity({0, 0, 15});
+    float highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        if (Body("Puck")->Position().z > 38) break;
+        highest = std::max(highest, Body("Puck")->Position().y);
+    }
+    EXPECT_LT(highest, 0.32f);
+    EXPECT_GT(Body("Puck")->Velocity().z, 14.0f);
+}
+
+TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
+    LogCapture log;
+    auto flat = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, std::vector<int32_t>{0, 1, 2});
+    auto broken = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<int32_t>{0, 1, 7});
+    GameObject* a = CreateGameObject("Sliver");
+    a->AddComponent<MeshCollider>()->sharedMesh = flat;
+    GameObject* b = CreateGameObject("OutOfRange");
+    b->AddComponent<MeshCollider>()->sharedMesh = broken;
+    // A triangle mesh under a body cannot move with it: said once, and it stays where it is.
+    GameObject* cart = CreateGameObject("Cart");
+    cart->GetTransform().SetPosition({50, 0, 0});
+    cart->AddComponent<Rigidbody>()->useGravity = false;
+    cart->AddComponent<SphereCollider>();
+    GameObject* bed = CreateGameObject("Bed", &cart->GetTransform());
+    bed->AddComponent<MeshCollider>()->sharedMesh = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<int32_t>{0, 1, 2});
+    Steps(2);
+    EXPECT_TRUE(log.ContainsPart("MeshCollider on Cart/Bed: only convex shapes move with a Rigidbody"));
+    EXPECT_EQ(bed->GetComponent<MeshCollider>()->AttachedRigidbody(), nullptr);
+    EXPECT_TRUE(log.ContainsPart("MeshCollider on Sliver: the mesh has no triangle with an area"));
+    EXPECT_TRUE(log.ContainsPart("MeshCollider on OutOfRange: the mesh has a triangle index out of range"));
+    EXPECT_FALSE(Physics::Raycast({0.5f, 1, 0.2f}, {0, -1, 0}, 5));
+}
+
+TEST_F(RaycastTest, ColliderMaterialInstanceIsNamedAndChangesOnlyThatCollider) {
+    auto ice = std::make_shared<PhysicMaterial>("Ice", 0.0f, 0.0f);
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(), R"({"name": "SkateA", "transform": {"position": [0, 0.5, 0]},
+            "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})",
+        R"({"name": "SkateB", "transform": {"position": [5, 0.5, 0]},
+            "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})"})));
+    auto* a = Object("SkateA")->GetComponent<BoxCollider>();
+    auto* b = Object("SkateB")->GetComponent<BoxCollider>();
+    a->sharedMaterial = ice;
+    b->sharedMaterial = ice;
+    Object("Ground")->GetComponent<BoxCollider>()->sharedMaterial = ice;
+    PhysicMaterial* own = b->Material();
+    EXPECT_EQ(own->name, "Ice (Instance)");
+    EXPECT_EQ(b->Material(), own);  // made once
+    own->friction = 2.0f;           // only B grips now (friction is the mean of the two sides)
+    EXPECT_EQ(ice->friction, 0.0f);
+    Steps(5);
+    Body("SkateA")->SetVelocity({0, 0, 5});
+    Body("SkateB")->SetVelocity({0, 0, 5});
+    Steps(30);
+    EXPECT_NEAR(Body("SkateA")->Velocity().z, 5.0f, 0.01f);
+    EXPECT_LT(Body("SkateB")->Velocity().z, 0.5f);
+
+    // A bouncy ball comes back up.
+    auto rubber = std::make_shared<PhysicMaterial>("Rubber", 0.5f, 1.0f);
+    GameObject* ball = CreateGameObject("Ball");
+    ball->GetTransform().SetPosition({10, 3, 0});
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->sharedMaterial = rubber;
+    Object("Ground")->GetComponent<BoxCollider>()->sharedMaterial = rubber;
+    float lowest = 10, rebound = 0;
+    for (int i = 0; i < 80; ++i) {
+        Steps(1);
+        const float y = ball->GetTransform().Position().y;
+        if (y < lowest) lowest = y;
+        else rebound = std::max(rebound, y);
+    }
+    EXPECT_LT(lowest, 0.6f);
+    EXPECT_GT(rebound, 2.0f);
+}
+
+}  // namespace
+}  // namespace redline::test

@@ -1,0 +1,41 @@
+#pragma once
+// What a vehicle asks of the race scene's singletons that other subsystems own: whether a race
+// manager runs the scene, whether a replay or a ghost is moving the vehicle, the drift scorer's
+// flag, and the sound manager's one-shots. Each is looked up by its type name and its published
+// field, so a scene without that part (a showroom, a test track) simply answers "no".
+
+#include <memory>
+#include <string_view>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/ref.h"
+#include "platform/math/vector3.h"
+
+namespace redline {
+
+class Component;
+class GameObject;
+
+/// The first active-and-enabled component of the given type name in the scene, or null.
+Component* FindSceneSingleton(std::string_view typeName);
+/// The component of the given type name on `object`, or null.
+Component* FindComponentByName(const GameObject& object, std::string_view typeName);
+
+/// True when the scene has a race manager: it then decides when vehicles may drive.
+bool RaceManagerExists();
+/// The scene's replay manager, or null.
+Component* FindReplayManager();
+/// True while `replayManager` (see FindReplayManager) plays a recorded race back.
+bool ReplayIsPlaying(Component* replayManager);
+/// True while the ghost component on `vehicle` is playing a recorded lap on it.
+bool GhostIsPlaying(const GameObject& vehicle);
+/// Sets the drift scorer's `drifting` flag on `vehicle`, when it carries one.
+void SetDrifting(const GameObject& vehicle, bool drifting);
+/// True when the scene has a sound manager.
+bool SoundManagerExists();
+/// Plays `clip` once at a point the way the sound manager does: a fully positional source on an
+/// object named "One shot audio", destroyed after the clip's length.
+void PlaySceneClip(const std::shared_ptr<AudioClip>& clip, const Vector3& position, float volume,
+                   float minDistance);
+
+}  // namespace redline

@@ -1,0 +1,97 @@
+#include "track/progress_tracker.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/math/mathf.h"
+#include "race/race_manager.h"
+#include "track/statistics.h"
+
+namespace redline {
+namespace {
+
+// The progress point is left alone while it trails the racer by up to this many metres.
+constexpr float kTrailingBand = 5.0f;
+
+}  // namespace
+
+void ProgressTracker::OnCreate() {
+    target = &CreateGameObject("pt")->GetTransform();
+    circuit = Find<WaypointCircuit>();
+    _statistics = GetComponent<Statistics>();
+    if (_statistics) _statistics->target = target;
+}
+
+void ProgressTracker::OnStart() {
+    if (target && _statistics)
+        target->GetGameObject().SetName(_statistics->racerDetails.racerName + " Progress Tracker");
+    // Measured from where the racer stands, so the first frame does not read the whole way from
+    // the origin as speed.
+    lastPosition = GetTransform().Position();
+}
+
+void ProgressTracker::OnFrame() {
+    if (!RaceManager::instance || !circuit) return;
+    const Vector3 position = GetTransform().Position();
+    MeasureSpeed(position, Time::Delta());
+    MoveTarget();
+    AdvanceProgress(position);
+    lastPosition = position;
+    UpdateRaceCompletion();
+}
+
+void ProgressTracker::MeasureSpeed(const Vector3& position, float dt) {
+    if (dt <= 0) return;
+    const float measured = Vector3::Distance(lastPosition, position) / dt;
+    speed += (measured - speed) * std::clamp(dt, 0.0f, 1.0f);
+}
+
+void ProgressTracker::MoveTarget() {
+    if (!target) return;
+    const float ahead = progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
+    target->SetPosition(circuit->GetRoutePoint(ahead).position);
+    const float heading = progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
+    target->SetForward(circuit->GetRoutePoint(heading).direction);
+}
+
+void ProgressTracker::AdvanceProgress(const Vector3& position) {
+    progressPoint = circuit->GetRoutePoint(progressDistance);
+    const Vector3 delta = progressPoint.position - position;
+    const float along = Vector3::Dot(delta, progressPoint.direction);
+    if (along < 0)
+        progressDistance += delta.Magnitude() * 0.5f;
+    else if (along > kTrailingBand)
+        progressDistance -= delta.Magnitude() * 0.5f;
+}
+
+void ProgressTracker::UpdateRaceCompletion() {
+    if (_statistics && _statistics->finishedRace) {
+        raceCompletion = 100;
+    } else if (!_statistics || !_statistics->knockedOut) {
+        const float race = circuit->Length * static_cast<float>(RaceManager::instance->totalLaps);
+        if (race > 0) raceCompletion = progressDistance / race * 100.0f;
+    }
+    raceCompletion = RoundHalfToEven(raceCompletion * 100.0f) / 100.0f;
+}
+
+void ProgressTracker::OnDestroy() {
+    if (target) Destroy(&target->GetGameObject());
+}
+
+void ProgressTracker::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("circuit", circuit);
+    v("lookAheadForTargetOffset", lookAheadForTargetOffset);
+    v("lookAheadForTargetFactor", lookAheadForTargetFactor);
+    v("lookAheadForSpeedOffset", lookAheadForSpeedOffset);
+    v("lookAheadForSpeedFactor", lookAheadForSpeedFactor);
+    v("target", target);
+    v("_statistics", _statistics);
+    v("progressDistance", progressDistance);
+    v("raceCompletion", raceCompletion);
+    v("lastPosition", lastPosition);
+    v("speed", speed);
+    v("progressPoint", progressPoint);
+}
+
+}  // namespace redline

@@ -1,0 +1,332 @@
+#include "track/statistics.h"
+
+#include <cmath>
+#include <optional>
+
+#include "camera_audio/sound_manager.h"
+#include "control/opponent_control.h"
+#include "control/player_control.h"
+#include "platform/core/engine.h"
+#include "platform/math/number_text.h"
+#include "platform/physics/collider.h"
+#include "platform/storage/prefs.h"
+#include "race/race_manager.h"
+#include "race/racer_vehicle.h"
+#include "race_ui/race_ui.h"
+#include "replay/ghost_vehicle.h"
+#include "track/rank_manager.h"
+
+namespace redline {
+namespace {
+
+// Seconds of wrong-way driving before the warning shows.
+constexpr float kWrongwayWarningDelay = 1.0f;
+// Yaw difference to the look-ahead target, degrees, that counts as the wrong way. The band is not
+// centred on 180.
+constexpr float kWrongwayMinAngle = 120.0f;
+constexpr float kWrongwayMaxAngle = 230.0f;
+// Metres per second below which a racer never counts as going the wrong way.
+constexpr float kWrongwayMinSpeed = 5.0f;
+// Roll, degrees, between which a vehicle counts as flipped.
+constexpr float kFlippedMinRoll = 80.0f;
+constexpr float kFlippedMaxRoll = 280.0f;
+constexpr float kReviveDelay = 5.0f;
+constexpr float kRespawnIgnoreCollisionTime = 3.0f;
+
+void PlayDefaultSound(std::shared_ptr<AudioClip> SoundManager::DefaultSounds::*clip) {
+    if (SoundManager* sound = SoundManager::instance.Get())
+        sound->PlayDefaultSound(sound->defaultSounds.*clip);
+}
+
+}  // namespace
+
+void Statistics::OnStart() {
+    if (!RaceManager::instance) {
+        SetEnabled(false);
+        return;
+    }
+    FindPath();
+    FindCheckpoints();
+    Initialize();
+}
+
+void Statistics::FindPath() {
+    RaceManager& race = *RaceManager::instance;
+    path.clear();
+    if (race.pathContainer) {
+        for (Transform* node : race.pathContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
+            if (node != race.pathContainer.Get()) path.push_back(node);
+    }
+    passednodes.assign(path.size(), false);
+    if (!path.empty()) lastPassedNode = path.front();
+}
+
+void Statistics::FindCheckpoints() {
+    RaceManager& race = *RaceManager::instance;
+    checkpoints.clear();
+    passedcheckpoints.clear();
+    if (!race.checkpointContainer) return;
+    std::optional<CheckpointType> kept;
+    if (race._raceType == RaceType::SpeedTrap) kept = CheckpointType::Speedtrap;
+    if (race._raceType == RaceType::Checkpoints) kept = CheckpointType::TimeCheckpoint;
+    if (!kept) return;
+    for (Checkpoint* c : race.checkpointContainer->GetGameObject().GetComponentsInChildren<Checkpoint>())
+        if (c->checkpointType == *kept) checkpoints.push_back(&c->GetTransform());
+    passedcheckpoints.assign(checkpoints.size(), false);
+}
+
+void Statistics::Initialize() {
+    RaceManager& race = *RaceManager::instance;
+    lap = 1;
+    if (race._raceType == RaceType::Checkpoints) lapTimeCounter = race.initialCheckpointTime;
+    if (race._raceType == RaceType::Elimination) lapTimeCounter = race.eliminationTime;
+    if (race._raceType == RaceType::Drift && race.timeLimit) lapTimeCounter = race.driftTimeLimit;
+    infiniteLaps = race._raceType == RaceType::TimeTrial;
+}
+
+void Statistics::OnFrame() {
+    if (!RaceManager::instance) return;
+    GetPath();
+    CalculateRaceTimes();
+    CheckForWrongway();
+    CheckForRespawn();
+}
+
+void Statistics::GetPath() {
+    if (path.empty() || !target) return;
+    const size_t k = static_cast<size_t>(currentNodeNumber);
+    if (k < path.size() && path[k] &&
+        Vector3::Distance(target->Position(), path[k]->Position()) <= registerDistance) {
+        ++currentNodeNumber;
+        passednodes[k] = true;
+        lastPassedNode = path[k == 0 ? path.size() - 1 : k - 1];
+    }
+    passedAllNodes = passednodes.back();
+    if (currentNodeNumber >= static_cast<int32_t>(path.size())) currentNodeNumber = 0;
+}
+
+void Statistics::CalculateRaceTimes() {
+    RaceManager& race = *RaceManager::instance;
+    const float dt = Time::Delta();
+    if (race.raceStarted && !knockedOut && !finishedRace) {
+        if (race.timerType == TimerType::CountUp) {
+            lapTimeCounter += dt;
+        } else {
+            lapTimeCounter -= dt;
+            if (lapTimeCounter <= 0) {
+                if (race._raceType == RaceType::Checkpoints) {
+                    knockedOut = true;
+                    race.KnockoutRacer(*this);
+                } else if (race._raceType == RaceType::Drift && !knockedOut && !finishedRace) {
+                    FinishRace();
+                }
+            }
+        }
+        totalTimeCounter += dt;
+    }
+    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
+    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+}
+
+void Statistics::CheckForWrongway() {
+    goingWrongway = wrongwayTimer >= kWrongwayWarningDelay;
+    if (!target) return;
+    const float a = std::fabs(target->EulerAngles().y - GetTransform().EulerAngles().y);
+    const bool facingBack = a >= kWrongwayMinAngle && a <= kWrongwayMaxAngle;
+    if (facingBack && RacerBodySpeed(GetGameObject()) >= kWrongwayMinSpeed)
+        wrongwayTimer += Time::Delta();
+    else
+        wrongwayTimer = 0;
+}
+
+void Statistics::CheckForRespawn() {
+    if (finishedRace && knockedOut) return;
+    RaceManager& race = *RaceManager::instance;
+    const float roll = GetTransform().LocalEulerAngles().z;
+    const bool flipped = roll > kFlippedMinRoll && roll < kFlippedMaxRoll;
+    if (!flipped && !(race.forceWrongwayRespawn && goingWrongway)) {
+        reviveTimer = 0;
+        return;
+    }
+    reviveTimer += Time::Delta();
+    if (reviveTimer >= kReviveDelay) {
+        race.RespawnRacer(&GetTransform(), lastPassedNode.Get(), kRespawnIgnoreCollisionTime);
+        reviveTimer = 0;
+    }
+}
+
+void Statistics::OnTriggerEnter(Collider& other) { EnterTriggerVolume(other.GetGameObject()); }
+
+void Statistics::EnterTriggerVolume(GameObject& volume) {
+    if (volume.CompareTag("FinishLine") || volume.CompareTag("Finish")) {
+        if (passedAllNodes) NewLap();
+    }
+    Checkpoint* checkpointHit = volume.GetComponent<Checkpoint>();
+    if (!checkpointHit) return;
+    for (size_t c = 0; c < checkpoints.size(); ++c) {
+        if (checkpoints[c] != &volume.GetTransform()) continue;
+        if (!passedcheckpoints[c]) {
+            passedcheckpoints[c] = true;
+            RegisterCheckpoint(checkpointHit->checkpointType, checkpointHit->timeToAdd);
+        }
+        return;
+    }
+}
+
+void Statistics::NewLap() {
+    if (finishedRace || knockedOut) return;
+    RaceManager* race = RaceManager::instance.Get();
+    if (!race) return;
+    prevLapTime = currentLapTime;
+    prevLapCounter = lapTimeCounter;
+    CheckForBestTime();
+    passednodes.assign(passednodes.size(), false);
+    passedcheckpoints.assign(passedcheckpoints.size(), false);
+
+    ++lap;
+    if (!infiniteLaps) {
+        if (lap == race->totalLaps && IsPlayer() && race->showRaceInfoMessages)
+            ShowRaceInfo("Final Lap!", 2);
+        if (lap > race->totalLaps && !knockedOut && !finishedRace) FinishRace();
+    }
+    if (race->timerType != TimerType::CountDown) lapTimeCounter = 0;
+
+    if (race->_raceType == RaceType::LapKnockout && RankManager::instance &&
+        rank == RankManager::instance->currentRacers - 1) {
+        if (Statistics* last = race->GetLastPlace()) race->KnockoutRacer(*last);
+    }
+}
+
+void Statistics::CheckForBestTime() {
+    if (bestLapCounter == 0) {
+        bestLapCounter = lapTimeCounter;
+        bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        GhostVehicleLogic(true, false);
+    } else if (bestLapCounter > prevLapCounter) {
+        bestLapCounter = prevLapCounter;
+        bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        GhostVehicleLogic(false, true);
+    } else if (bestLapCounter < prevLapCounter) {
+        GhostVehicleLogic(false, false);
+    }
+    if (IsPlayer()) SaveBestTime();
+}
+
+void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
+    RaceManager* race = RaceManager::instance.Get();
+    GhostVehicle* ghost = GetComponent<GhostVehicle>();
+    if (!race || !race->enableGhostVehicle || !ghost) return;
+    if (firstLap || beatLastLap)
+        ghost->CacheValues();
+    else
+        ghost->UseCachedValues();
+    race->CreateGhostVehicle(GetTransform());
+    ghost->ClearValues();
+}
+
+void Statistics::SaveBestTime() {
+    const std::string& scene = Engine::Current().ActiveScene().Name();
+    const std::string textKey = "BestTime" + scene;
+    const std::string floatKey = "BestTimeFloat" + scene;
+    const bool messages = RaceManager::instance && RaceManager::instance->showRaceInfoMessages;
+    if (!Prefs::HasKey(floatKey)) {
+        Prefs::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
+        Prefs::SetFloat(floatKey, std::fabs(lapTimeCounter));
+        if (messages) ShowRaceInfo("New best time!", 2);
+    }
+    if (Prefs::GetFloat(floatKey) > lapTimeCounter) {
+        Prefs::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
+        Prefs::SetFloat(floatKey, lapTimeCounter);
+        if (messages) ShowRaceInfo("New best time!", 2);
+    }
+}
+
+void Statistics::RegisterCheckpoint(CheckpointType type, float timeAdd) {
+    if (finishedRace || knockedOut) return;
+    RaceManager* race = RaceManager::instance.Get();
+    if (!race) return;
+    const bool messages = IsPlayer() && race->showRaceInfoMessages;
+    if (type == CheckpointType::TimeCheckpoint) {
+        ++checkpoint;
+        lapTimeCounter += timeAdd;
+        if (!IsPlayer()) return;
+        PlayDefaultSound(&SoundManager::DefaultSounds::checkpointSound);
+        if (messages) ShowRaceInfo("+ " + RaceManager::FormatTime(timeAdd), 1);
+    } else if (race->_raceType == RaceType::SpeedTrap) {
+        const float trapSpeed = VehicleCurrentSpeed(GetGameObject());
+        speedRecord += trapSpeed;
+        if (!IsPlayer()) return;
+        PlayDefaultSound(&SoundManager::DefaultSounds::speedTrapSound);
+        if (messages) ShowRaceInfo("+ " + FormatFloat(trapSpeed) + " mph", 1);
+    }
+}
+
+void Statistics::FinishRace() {
+    if (finishedRace) return;
+    finishedRace = true;
+    RaceManager* race = RaceManager::instance.Get();
+    if (!race) return;
+    if (IsPlayer()) race->EndRace(rank);
+    if (race->continueAfterFinish)
+        AIMode();
+    else
+        race->DisableRacerInput(GetGameObject());
+}
+
+void Statistics::AIMode() {
+    PlayerControl* player = GetComponent<PlayerControl>();
+    if (!player) return;
+    player->SetEnabled(false);
+    if (OpponentControl* opponent = GetComponent<OpponentControl>())
+        opponent->SetEnabled(true);
+    else
+        GetGameObject().AddComponent<OpponentControl>();
+}
+
+void Statistics::PlayerMode() {
+    OpponentControl* opponent = GetComponent<OpponentControl>();
+    if (!opponent) return;
+    opponent->SetEnabled(false);
+    if (PlayerControl* player = GetComponent<PlayerControl>())
+        player->SetEnabled(true);
+    else
+        GetGameObject().AddComponent<PlayerControl>();
+}
+
+void Statistics::ShowRaceInfo(const std::string& info, float time) const {
+    if (RaceUI* ui = RaceUI::instance.Get()) ui->ShowRaceInfo(info, time, Color::White());
+}
+
+void Statistics::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("racerDetails", racerDetails);
+    v("rank", rank);
+    v("lap", lap);
+    v("checkpoint", checkpoint);
+    v("currentLapTime", currentLapTime);
+    v("prevLapTime", prevLapTime);
+    v("totalRaceTime", totalRaceTime);
+    v("bestLapTime", bestLapTime);
+    v("lapTimeCounter", lapTimeCounter);
+    v("totalTimeCounter", totalTimeCounter);
+    v("prevLapCounter", prevLapCounter);
+    v("bestLapCounter", bestLapCounter);
+    v("registerDistance", registerDistance);
+    v("reviveTimer", reviveTimer);
+    v("wrongwayTimer", wrongwayTimer);
+    v("lastPassedNode", lastPassedNode);
+    v("target", target);
+    v("currentNodeNumber", currentNodeNumber);
+    v("path", path);
+    // passednodes and passedcheckpoints are rebuilt at the racer's first frame; a list of bools
+    // has no addressable elements to reflect.
+    v("checkpoints", checkpoints);
+    v("finishedRace", finishedRace);
+    v("knockedOut", knockedOut);
+    v("goingWrongway", goingWrongway);
+    v("passedAllNodes", passedAllNodes);
+    v("infiniteLaps", infiniteLaps);
+    v("speedRecord", speedRecord);
+}
+
+}  // namespace redline

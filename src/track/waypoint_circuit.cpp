@@ -1,0 +1,103 @@
+#include "track/waypoint_circuit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/mathf.h"
+#include "track/transform_name_comparer.h"
+
+namespace redline {
+
+void WaypointCircuit::OnCreate() {
+    if (Waypoints().size() > 1) CachePositionsAndDistances();
+    numPoints = static_cast<int32_t>(Waypoints().size());
+}
+
+void WaypointCircuit::CachePositionsAndDistances() {
+    const auto& w = Waypoints();
+    const size_t n = w.size();
+    points.assign(n + 1, Vector3::Zero());
+    distances.assign(n + 1, 0.0f);
+    if (n == 0) return;
+    float accumulated = 0;
+    for (size_t k = 0; k <= n; ++k) {
+        Transform* a = w[k % n].Get();
+        Transform* b = w[(k + 1) % n].Get();
+        if (!a || !b) continue;
+        points[k] = a->Position();
+        distances[k] = accumulated;
+        accumulated += Vector3::Distance(a->Position(), b->Position());
+    }
+}
+
+Vector3 WaypointCircuit::GetRoutePosition(float dist) {
+    const int n = numPoints;
+    if (n < 2 || distances.size() < static_cast<size_t>(n) + 1)
+        return points.empty() ? Vector3::Zero() : points[0];
+    if (Length == 0) Length = distances.back();
+    if (!(Length > 0)) return points[0];
+
+    const float d = dist - std::floor(dist / Length) * Length;
+    int k = 0;
+    while (k < n && distances[k] < d) ++k;
+
+    p1n = (k - 1 + n) % n;
+    p2n = k;
+    i = InverseLerp(distances[p1n], distances[p2n], d);
+    p0n = (k - 2 + n) % n;
+    p3n = (k + 1) % n;
+    p2n = p2n % n;
+
+    P0 = points[p0n];
+    P1 = points[p1n];
+    P2 = points[p2n];
+    P3 = points[p3n];
+    return CatmullRom(P0, P1, P2, P3, i);
+}
+
+Vector3 WaypointCircuit::CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float i) {
+    const float i2 = i * i;
+    const float i3 = i2 * i;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * i3);
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
+    const Vector3 a = GetRoutePosition(dist);
+    const Vector3 b = GetRoutePosition(dist + 0.1f);
+    return {a, (b - a).Normalized()};
+}
+
+void WaypointCircuit::AddWaypointsFromChildren() {
+    std::vector<Transform*> children;
+    Transform& self = GetTransform();
+    for (int c = 0; c < self.ChildCount(); ++c) children.push_back(self.GetChild(c));
+    std::stable_sort(children.begin(), children.end(), [](Transform* x, Transform* y) {
+        return TransformNameComparer::Compare(*x, *y) < 0;
+    });
+    waypointList.circuit = this;
+    waypointList.items.assign(children.begin(), children.end());
+}
+
+void WaypointCircuit::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("waypointList", waypointList);
+    v("distances", distances);
+    v("numPoints", numPoints);
+    v("points", points);
+    v("Length", Length);
+    v("p0n", p0n);
+    v("p1n", p1n);
+    v("p2n", p2n);
+    v("p3n", p3n);
+    v("i", i);
+    v("P0", P0);
+    v("P1", P1);
+    v("P2", P2);
+    v("P3", P3);
+    v("showPath", showPath);
+    v("pathSmoothness", pathSmoothness);
+    v("pathColor", pathColor);
+}
+
+}  // namespace redline

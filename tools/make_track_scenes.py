@@ -226,6 +226,7 @@ def scene(t):
              "skidParticle": smoke, "skidSound": {"asset": "audio/skid_loop.wav"}, "allowSkidmark": True},
             {"surfaceType": "OnRoad", "physicMaterial": {"asset": "physics/Kerb.physicmaterial"},
              "skidParticle": smoke, "skidSound": {"asset": "audio/skid_loop.wav"}, "allowSkidmark": True}]}}]})
+    objects.append({"name": "InputManager", "components": [{"type": "InputManager"}]})
     objects.append({"name": "Skidmarks", "components": [
         {"type": "Skidmark", "fields": {"skidmarksMaterial": {"asset": "materials/Skidmarks.mat"}}}]})
 

@@ -82,6 +82,8 @@ std::vector<RacerResult> Results() {
     };
     std::stable_sort(racers.begin(), racers.end(), [&](const RacerResult& a, const RacerResult& b) {
         if (group(a) != group(b)) return group(a) < group(b);
+        // A finished racer's clock stopped at the line.
+        if (group(a) == 0) return a.stats->totalTimeCounter < b.stats->totalTimeCounter;
         return a.stats->rank < b.stats->rank;
     });
     return racers;

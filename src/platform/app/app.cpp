@@ -87,6 +87,8 @@ bool LimitReached(const AppOptions& o, const Engine& engine, double elapsed) {
 }
 
 int RunHeadless(const AppOptions& o, Engine& engine) {
+    // Nobody sees a headless run's frames.
+    engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
     // Without a limit a headless run would never end.

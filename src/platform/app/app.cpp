@@ -101,6 +101,8 @@ bool LimitReached(const AppOptions& o, const RunHooks& hooks, const Engine& engi
 }
 
 int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
+    // Nobody sees a headless run's frames.
+    engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
     // Without a limit a headless run would never end.

@@ -169,6 +169,7 @@ void RenderSystem::LateFrame() {
 
 void RenderSystem::Render() {
     stats_ = {};
+    if (!device_ && !passesWithoutWindow_) return;
     for (ParticleSystem* ps : particleSystems_) stats_.particles += ps->ParticleCount();
     for (Renderer* r : renderers_) r->visible_ = false;
     if (device_) device_->BeginFrame();

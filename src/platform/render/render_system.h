@@ -100,6 +100,12 @@ public:
     /// The last rendered frame's counts.
     const RenderStats& Stats() const { return stats_; }
 
+    /// Without a window, whether frames still go through culling, OnBeforeRender hooks and draw
+    /// lists (for tests that read what would be drawn). On by default; a headless run of the
+    /// game turns it off, since nobody can see the frames.
+    void SetPassesWithoutWindow(bool on) { passesWithoutWindow_ = on; }
+    bool PassesWithoutWindow() const { return passesWithoutWindow_; }
+
     /// Enabled cameras on active objects, in drawing order (depth, then the order enabled).
     std::vector<Camera*> Cameras() const;
     /// The camera being drawn, or null outside drawing.
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<GlDevice> device_;
     std::shared_ptr<RenderSystem*> eventToken_;
     std::vector<Camera*> cameras_;
+    bool passesWithoutWindow_ = true;
     std::vector<Renderer*> renderers_;
     /// The same renderers, for asking whether one is still there without touching it.
     std::unordered_set<const Renderer*> registeredRenderers_;

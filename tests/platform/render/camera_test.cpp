@@ -174,6 +174,18 @@ TEST_F(CameraTest, CullingMaskAndViewVolumeDecideWhatIsDrawn) {
     EXPECT_EQ(onDefault->seenBy.size(), 2u);
 }
 
+TEST_F(CameraTest, AHeadlessRunOfTheGameSkipsFramesNobodySees) {
+    MakeCamera("Main", {0, 1, -10});
+    DrawWatcher* box = MakeBox("Seen", {0, 1, 0});
+    RenderSystem::Get().SetPassesWithoutWindow(false);
+    Tick();
+    EXPECT_TRUE(box->seenBy.empty());
+    EXPECT_EQ(RenderSystem::Get().Stats().visibleRenderers, 0);
+    RenderSystem::Get().SetPassesWithoutWindow(true);
+    Tick();
+    EXPECT_EQ(box->seenBy, std::vector<std::string>{"Main"});
+}
+
 TEST_F(CameraTest, CamerasDrawInDepthOrderAndDisabledOnesOnlyOnRequest) {
     Camera* late = MakeCamera("Late", {0, 1, -10});
     late->depth = 5;

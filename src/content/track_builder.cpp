@@ -10,7 +10,6 @@
 #include "platform/core/random.h"
 #include "platform/math/mathf.h"
 #include "platform/math/matrix4x4.h"
-#include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physic_material.h"
 #include "platform/physics/terrain.h"
@@ -197,24 +196,25 @@ void TrackBuilder::BuildRoad(GameObject& parent, const TrackPath& path, int laye
 }
 
 void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int layer) {
-    GameObject* barriers = MakeChild(parent, "Barriers", layer);
+    // One drawn mesh, and one static mesh collider made of taller boxes (a bike launched off a
+    // kerb cannot hop over): a few hundred pieces cost a single object in the physics world.
     MeshData visual;
-    const Vector3 size{parameters.barrierThickness, parameters.barrierHeight, 0};
+    MeshData solid;
+    const float thickness = parameters.barrierThickness;
+    const float height = parameters.barrierHeight;
     for (const BarrierPiece& piece : redline::BuildBarriers(path, parameters)) {
-        AppendBox(visual, piece.centre, piece.yaw, {size.x, size.y, piece.length}, 4.0f);
-        GameObject* block = MakeInactiveChild(*barriers, "Barrier", layer);
-        block->GetTransform().SetPositionAndRotation(piece.centre,
-                                                     Quaternion::Euler(0, piece.yaw, 0));
-        auto* collider = block->AddComponent<BoxCollider>();
-        // Taller than it looks, so a bike launched off a kerb cannot hop over.
-        collider->size = {size.x, size.y * 2.5f, piece.length};
-        collider->center = {0, size.y * 0.75f, 0};
-        collider->sharedMaterial = barrierSurface;
-        block->SetActive(true);
+        AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
+        AppendBox(solid, piece.centre + Vector3{0, height * 0.75f, 0}, piece.yaw,
+                  {thickness, height * 2.5f, piece.length}, 4.0f);
     }
+    GameObject* barriers = MakeInactiveChild(parent, "Barriers", layer);
     barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
     barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(
         barrierMaterial ? barrierMaterial : ColourMaterial("Barrier", {0.8f, 0.8f, 0.82f, 1}));
+    auto* collider = barriers->AddComponent<MeshCollider>();
+    collider->sharedMesh = std::make_shared<TriangleMesh>(solid.vertices, solid.triangles);
+    collider->sharedMaterial = barrierSurface;
+    barriers->SetActive(true);
 }
 
 void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int layer) {

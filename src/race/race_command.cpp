@@ -176,20 +176,31 @@ RunHooks RaceHooks(const RaceRequest& request) {
         Prefs::SetInt("Laps", request.laps);
         return 0;
     };
-    auto handedToComputer = std::make_shared<bool>(false);
-    hooks.finished = [handedToComputer] {
+    struct Watch {
+        bool handedToComputer = false;
+        /// The racers, found once they are on the grid (looking every frame would cost more than
+        /// some racers do).
+        std::vector<Ref<Statistics>> racers;
+    };
+    auto watch = std::make_shared<Watch>();
+    hooks.finished = [watch] {
         RaceManager* race = RaceManager::instance.Get();
         if (!race) return true;
-        if (Application::IsHeadless() && !*handedToComputer) {
+        if (Application::IsHeadless() && !watch->handedToComputer) {
             if (GameObject* player = Engine::Current().FindWithTag("Player")) {
                 if (auto* stats = player->GetComponent<Statistics>()) stats->AIMode();
-                *handedToComputer = true;
+                watch->handedToComputer = true;
             }
         }
-        std::vector<Statistics*> racers = FindAll<Statistics>();
-        return !racers.empty() && std::all_of(racers.begin(), racers.end(), [](Statistics* s) {
-            return s->finishedRace || s->knockedOut;
-        });
+        if (watch->racers.empty())
+            for (Statistics* s : FindAll<Statistics>()) watch->racers.emplace_back(s);
+        bool anyLeft = false;
+        for (const Ref<Statistics>& s : watch->racers) {
+            if (!s) continue;
+            anyLeft = true;
+            if (!s->finishedRace && !s->knockedOut) return false;
+        }
+        return anyLeft;
     };
     return hooks;
 }

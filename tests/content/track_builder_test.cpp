@@ -93,7 +93,7 @@ TEST_F(TrackBuilderTest, RoadTerrainAndBarriersAreSolidWhereTheyShouldBe) {
         // Riding sideways off the road ends at a barrier on either side.
         for (float side : {-1.0f, 1.0f}) {
             ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 0.6f, 0}, right * side, hit, 40)) << i;
-            EXPECT_EQ(hit.collider->GetGameObject().Name(), "Barrier");
+            EXPECT_EQ(hit.collider->GetGameObject().Name(), "Barriers");
             EXPECT_NEAR(hit.distance, 12.0f - 0.25f, 1.0f);
         }
     }

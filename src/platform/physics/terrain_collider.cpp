@@ -58,6 +58,9 @@ bool TerrainCollider::BuildShape(const Vector3&, ShapeBuild& out, std::string& e
     auto shape = std::make_unique<btHeightfieldTerrainShape>(
         n, n, heights->heights.data(), 1.0f, minHeight, maxHeight, 1, PHY_FLOAT, true);
     shape->setLocalScaling(btVector3(size.x / (n - 1), 1, size.z / (n - 1)));
+    // Height ranges per block of cells, so a ray skips the blocks it passes over or under
+    // (computer drivers cast several rays a frame across the ground).
+    shape->buildAccelerator();
     // The shape is centred on its bounds; the collider's origin is the terrain's corner.
     out.offset = {0.5f * size.x, 0.5f * (minHeight + maxHeight), 0.5f * size.z};
     out.shape = std::move(shape);

@@ -1,0 +1,397 @@
+#include "content/track_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/math/mathf.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physic_material.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/physics/terrain_data.h"
+#include "platform/physics/triangle_mesh.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
+#include "track/waypoint_circuit.h"
+
+namespace redline {
+
+namespace {
+
+std::shared_ptr<Mesh> ToMesh(const MeshData& data, std::string name) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    mesh->SetVertices(data.vertices);
+    mesh->SetNormals(data.normals);
+    mesh->SetUVs(data.uvs);
+    mesh->SetTriangles(data.triangles);
+    mesh->RecalculateTangents();
+    return mesh;
+}
+
+GameObject* MakeChild(GameObject& parent, std::string name, int layer) {
+    GameObject* object = CreateGameObject(std::move(name), &parent.GetTransform());
+    object->SetLayer(layer);
+    return object;
+}
+
+/// A child that stays inactive until its components are filled in, so colliders come to life
+/// with their shapes already set. Activate it with SetActive(true).
+GameObject* MakeInactiveChild(GameObject& parent, std::string name, int layer) {
+    GameObject* object = MakeChild(parent, std::move(name), layer);
+    object->SetActive(false);
+    return object;
+}
+
+/// A drawn mesh on its own child, solid through a static mesh collider when `surface` is set.
+GameObject* MakeMeshObject(GameObject& parent, std::string name, int layer, const MeshData& data,
+                           std::shared_ptr<Material> material,
+                           std::shared_ptr<PhysicMaterial> surface, bool solid) {
+    GameObject* object = MakeInactiveChild(parent, name, layer);
+    object->AddComponent<MeshFilter>()->mesh = ToMesh(data, name);
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material ? material
+                                                                     : Material::Default());
+    if (solid) {
+        auto* collider = object->AddComponent<MeshCollider>();
+        collider->sharedMesh = std::make_shared<TriangleMesh>(data.vertices, data.triangles);
+        collider->sharedMaterial = std::move(surface);
+    }
+    object->SetActive(true);
+    return object;
+}
+
+std::shared_ptr<Material> ColourMaterial(std::string name, Color colour) {
+    auto material = std::make_shared<Material>(Shader::Find("Standard"));
+    material->name = std::move(name);
+    material->color = colour;
+    return material;
+}
+
+/// Appends `source` moved by `pose` (normals turned with it) to `mesh`.
+void AppendMesh(MeshData& mesh, const Mesh& source, const Matrix4x4& pose) {
+    const auto first = static_cast<int32_t>(mesh.vertices.size());
+    std::span<const Vector3> normals = source.Normals();
+    const Matrix4x4 normalPose = pose.Inverse().Transpose();
+    for (size_t i = 0; i < source.Vertices().size(); ++i) {
+        mesh.vertices.push_back(pose.MultiplyPoint3x4(source.Vertices()[i]));
+        Vector3 n = i < normals.size() ? normals[i] : Vector3::Up();
+        mesh.normals.push_back(normalPose.MultiplyVector(n).Normalized());
+        mesh.uvs.push_back(i < source.UVs().size() ? source.UVs()[i] : Vector2{});
+    }
+    for (int32_t index : source.Triangles()) mesh.triangles.push_back(first + index);
+}
+
+/// Appends a box (centre, yaw about +Y, full size) to a mesh, with faces outward.
+void AppendBox(MeshData& mesh, Vector3 centre, float yaw, Vector3 size, float uvLength) {
+    Quaternion turn = Quaternion::Euler(0, yaw, 0);
+    Vector3 h = size * 0.5f;
+    // Each face: its outward normal and two in-face axes, right and up, seen from outside.
+    struct Face {
+        Vector3 normal, right, up;
+    };
+    const Face faces[] = {
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const Face& f : faces) {
+        Vector3 c = Vector3::Scale(f.normal, h);
+        Vector3 r = Vector3::Scale(f.right, h);
+        Vector3 u = Vector3::Scale(f.up, h);
+        auto first = static_cast<int32_t>(mesh.vertices.size());
+        const Vector3 corners[] = {c - r - u, c - r + u, c + r + u, c + r - u};
+        float uWidth = 2 * r.Magnitude() / uvLength;
+        const Vector2 uvs[] = {{0, 0}, {0, 1}, {uWidth, 1}, {uWidth, 0}};
+        for (int k = 0; k < 4; ++k) {
+            mesh.vertices.push_back(centre + turn * corners[k]);
+            mesh.normals.push_back(turn * f.normal);
+            mesh.uvs.push_back(uvs[k]);
+        }
+        // Lower-left, upper-left, upper-right, lower-right: clockwise seen from outside.
+        mesh.triangles.insert(mesh.triangles.end(),
+                              {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+}
+
+}  // namespace
+
+void TrackBuilder::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("route", route);
+    v("sampleSpacing", sampleSpacing);
+    v("parameters", parameters);
+    v("roadMaterial", roadMaterial);
+    v("kerbMaterial", kerbMaterial);
+    v("barrierMaterial", barrierMaterial);
+    v("grassTexture", grassTexture);
+    v("dirtTexture", dirtTexture);
+    v("roadSurface", roadSurface);
+    v("kerbSurface", kerbSurface);
+    v("barrierSurface", barrierSurface);
+    v("treeCount", treeCount);
+    v("rockCount", rockCount);
+    v("grandstand", grandstand);
+    v("startGantry", startGantry);
+    v("sea", sea);
+    v("seaLevel", seaLevel);
+    v("trackLayer", trackLayer);
+}
+
+void TrackBuilder::OnCreate() {
+    Build();
+}
+
+bool TrackBuilder::Build() {
+    WaypointCircuit* circuit = route.Get();
+    if (!circuit || circuit->Waypoints().size() < 3) {
+        Log::Error("TrackBuilder on '" + GetGameObject().Path() +
+                   "': the route needs a WaypointCircuit with at least three waypoints");
+        return false;
+    }
+    if (circuit->numPoints < 2) {
+        // The route has not come to life yet (it comes later in the scene): cache it now.
+        circuit->CachePositionsAndDistances();
+        circuit->numPoints = static_cast<int32_t>(circuit->Waypoints().size());
+    }
+    const float length = circuit->distances.empty() ? 0.0f : circuit->distances.back();
+    const float spacing = std::max(sampleSpacing, 0.25f);
+    const int samples = std::max(3, static_cast<int>(std::round(length / spacing)));
+    centreLine_.clear();
+    for (int k = 0; k < samples; ++k)
+        centreLine_.push_back(circuit->GetRoutePosition(length * static_cast<float>(k) / samples));
+    TrackPath path(centreLine_);
+
+    if (GameObject* old = generated_.Get()) Engine::Current().DestroyNow(old);
+    int layer = LayerTable::NameToLayer(trackLayer);
+    if (layer < 0) {
+        Log::Warning("TrackBuilder: no layer named '" + trackLayer +
+                     "'; the track goes on Default");
+        layer = LayerTable::kDefault;
+    }
+    GameObject* root = MakeChild(GetGameObject(), "Generated", layer);
+    generated_ = root;
+    BuildTerrain(*root, path, layer);
+    BuildRoad(*root, path, layer);
+    BuildBarriers(*root, path, layer);
+    BuildScenery(*root, path);
+    return true;
+}
+
+void TrackBuilder::BuildRoad(GameObject& parent, const TrackPath& path, int layer) {
+    MakeMeshObject(parent, "Road", layer, BuildRoadRibbon(path, parameters), roadMaterial,
+                   roadSurface, true);
+    MeshData kerbs = BuildKerbs(path, parameters);
+    if (!kerbs.triangles.empty())
+        MakeMeshObject(parent, "Kerbs", layer, kerbs, kerbMaterial, kerbSurface, true);
+}
+
+void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int layer) {
+    // One drawn mesh, and one static mesh collider made of taller boxes (a bike launched off a
+    // kerb cannot hop over): a few hundred pieces cost a single object in the physics world.
+    MeshData visual;
+    MeshData solid;
+    const float thickness = parameters.barrierThickness;
+    const float height = parameters.barrierHeight;
+    for (const BarrierPiece& piece : redline::BuildBarriers(path, parameters)) {
+        AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
+        AppendBox(solid, piece.centre + Vector3{0, height * 0.75f, 0}, piece.yaw,
+                  {thickness, height * 2.5f, piece.length}, 4.0f);
+    }
+    GameObject* barriers = MakeInactiveChild(parent, "Barriers", layer);
+    barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
+    barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(
+        barrierMaterial ? barrierMaterial : ColourMaterial("Barrier", {0.8f, 0.8f, 0.82f, 1}));
+    auto* collider = barriers->AddComponent<MeshCollider>();
+    collider->sharedMesh = std::make_shared<TriangleMesh>(solid.vertices, solid.triangles);
+    collider->sharedMaterial = barrierSurface;
+    barriers->SetActive(true);
+}
+
+void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int layer) {
+    TerrainGrid grid = redline::BuildTerrain(path, parameters);
+    GameObject* object = MakeInactiveChild(parent, "Terrain", layer);
+    object->GetTransform().SetPosition(grid.corner);
+
+    auto data = std::make_shared<TerrainData>();
+    data->SetSize(grid.size);
+    std::vector<float> normalized(grid.heights.size());
+    for (size_t i = 0; i < grid.heights.size(); ++i) normalized[i] = grid.heights[i] / grid.size.y;
+    data->SetHeights(grid.resolution, std::move(normalized));
+    data->terrainLayers = {{"Grass", "textures/grass.png", {8, 8}},
+                           {"Dirt", "textures/dirt.png", {6, 6}}};
+    data->SetAlphamaps(grid.alphamapResolution, grid.alphamaps);
+    object->AddComponent<Terrain>()->terrainData = data;
+    object->AddComponent<TerrainCollider>();
+
+    // The drawn ground: the same grid as a mesh, textured by the weight map.
+    MeshData mesh;
+    const int res = grid.resolution;
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x) {
+            float u = static_cast<float>(x) / static_cast<float>(res - 1);
+            float v = static_cast<float>(z) / static_cast<float>(res - 1);
+            mesh.vertices.push_back({u * grid.size.x, grid.HeightAt(x, z), v * grid.size.z});
+            mesh.uvs.push_back({u, v});
+        }
+    for (int z = 0; z + 1 < res; ++z)
+        for (int x = 0; x + 1 < res; ++x) {
+            int32_t a = z * res + x;
+            mesh.triangles.insert(mesh.triangles.end(),
+                                  {a, a + res, a + 1, a + 1, a + res, a + res + 1});
+        }
+    ComputeNormals(mesh);
+    object->AddComponent<MeshFilter>()->mesh = ToMesh(mesh, "Terrain");
+
+    const int ares = grid.alphamapResolution;
+    auto control = std::make_shared<Texture2D>(ares, ares, false);
+    std::vector<Color32> texels(static_cast<size_t>(ares) * ares);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const float* w = &grid.alphamaps[i * TerrainGrid::kTerrainLayers];
+        texels[i] =
+            Color{w[TerrainGrid::kGrassLayer], w[TerrainGrid::kDirtLayer], 0, 0}.ToColor32();
+    }
+    control->SetPixels32(texels);
+    control->Apply();
+    auto material = std::make_shared<Material>(Shader::Find("Terrain/Splat4"));
+    material->name = "Track Terrain";
+    material->SetTexture("_Control", control);
+    material->SetTexture("_Splat0", grassTexture ? grassTexture : Texture2D::White());
+    material->SetTexture("_Splat1", dirtTexture ? dirtTexture : Texture2D::White());
+    material->SetVector("_Splat0_ST", {grid.size.x / 8, grid.size.z / 8, 0, 0});
+    material->SetVector("_Splat1_ST", {grid.size.x / 6, grid.size.z / 6, 0, 0});
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    object->SetActive(true);
+
+    if (sea) {
+        // Not solid: the barriers keep racers out, and the ground below it is.
+        GameObject* water = CreatePrimitive(PrimitiveType::Plane, "Sea");
+        water->GetTransform().SetParent(&parent.GetTransform(), false);
+        water->GetTransform().SetPosition(
+            {grid.corner.x + grid.size.x * 0.5f, seaLevel, grid.corner.z + grid.size.z * 0.5f});
+        // The plane primitive is 10 m across; the sea reaches well past the terrain's edge.
+        water->GetTransform().SetLocalScale({grid.size.x * 0.3f, 1, grid.size.z * 0.3f});
+        auto waterMaterial = std::make_shared<Material>(Shader::Find("Transparent/Diffuse"));
+        waterMaterial->name = "Sea";
+        waterMaterial->color = {0.12f, 0.36f, 0.55f, 0.82f};
+        water->GetComponent<MeshRenderer>()->SetSharedMaterial(waterMaterial);
+    }
+}
+
+void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
+    GameObject* scenery = MakeChild(parent, "Scenery", LayerTable::kDefault);
+    RandomGenerator random(static_cast<uint64_t>(parameters.seed) * 7919u + 17u);
+    const float clear = parameters.roadWidth * 0.5f + parameters.barrierOffset + 4.0f;
+    auto bark = ColourMaterial("Bark", {0.36f, 0.25f, 0.16f, 1});
+    auto leaves = ColourMaterial("Leaves", {0.20f, 0.42f, 0.18f, 1});
+    auto stone = ColourMaterial("Stone", {0.52f, 0.50f, 0.47f, 1});
+    auto steel = ColourMaterial("Steel", {0.62f, 0.64f, 0.68f, 1});
+    auto seats = ColourMaterial("Seats", {0.70f, 0.12f, 0.10f, 1});
+    auto banner = ColourMaterial("Banner", {0.95f, 0.95f, 0.95f, 1});
+
+    // Every piece of scenery of one material goes into one mesh: a few hundred trees cost a
+    // handful of draws, and nothing per frame.
+    struct Batch {
+        const char* name;
+        std::shared_ptr<Material> material;
+        MeshData mesh;
+    };
+    std::vector<Batch> batches;
+    auto place = [&](PrimitiveType type, const std::shared_ptr<Material>& material,
+                     const char* name, Vector3 position, Vector3 scale, float yaw) {
+        auto batch = std::find_if(batches.begin(), batches.end(),
+                                  [&](const Batch& b) { return b.material == material; });
+        if (batch == batches.end()) batch = batches.insert(batches.end(), {name, material, {}});
+        AppendMesh(batch->mesh, *Mesh::Primitive(type),
+                   Matrix4x4::TRS(position, Quaternion::Euler(0, yaw, 0), scale));
+    };
+
+    // Beside the track, never on it: a random point along the route, pushed out sideways past
+    // the barriers, kept only when no other stretch of road passes close by.
+    auto offTrackSpot = [&](float minOut, float maxOut, Vector3& spot) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            size_t i = static_cast<size_t>(random.Range(0, static_cast<int>(path.Count())));
+            float side = random.Value() < 0.5f ? -1.0f : 1.0f;
+            Vector3 p = path.Point(i) + path.Right(i) * (side * random.Range(minOut, maxOut));
+            bool nearRoad = false;
+            for (size_t k = 0; k < path.Count() && !nearRoad; k += 2) {
+                Vector3 d = path.Point(k) - p;
+                nearRoad = d.x * d.x + d.z * d.z < clear * clear;
+            }
+            if (nearRoad) continue;
+            spot = p;
+            return true;
+        }
+        return false;
+    };
+    // Ground height under a scenery spot: the terrain's, when there is one.
+    auto ground = [&](Vector3 p) {
+        Terrain* terrain = parent.GetComponentInChildren<Terrain>();
+        return terrain ? terrain->GetPosition().y + terrain->SampleHeight(p) : p.y;
+    };
+
+    for (int t = 0; t < treeCount; ++t) {
+        Vector3 spot;
+        if (!offTrackSpot(clear, clear + 90, spot)) continue;
+        float height = random.Range(4.0f, 9.0f);
+        spot.y = ground(spot);
+        float yaw = random.Range(0.0f, 360.0f);
+        place(PrimitiveType::Cylinder, bark, "Trunk", spot + Vector3{0, height * 0.3f, 0},
+              {0.5f, height * 0.3f, 0.5f}, yaw);
+        place(PrimitiveType::Sphere, leaves, "Crown", spot + Vector3{0, height * 0.75f, 0},
+              {height * 0.55f, height * 0.6f, height * 0.55f}, yaw);
+    }
+    for (int r = 0; r < rockCount; ++r) {
+        Vector3 spot;
+        if (!offTrackSpot(clear, clear + 60, spot)) continue;
+        float size = random.Range(1.0f, 3.5f);
+        spot.y = ground(spot) + size * 0.2f;
+        place(PrimitiveType::Sphere, stone, "Rock", spot,
+              {size * random.Range(1.0f, 1.6f), size * 0.7f, size}, random.Range(0.0f, 360.0f));
+    }
+
+    const Vector3 start = path.Point(0);
+    const Vector3 right = path.Right(0);
+    const Vector3 heading = path.Heading(0);
+    const float yaw = std::atan2(heading.x, heading.z) * kRad2Deg;
+    if (grandstand) {
+        // Stepped rows of seats facing the start straight, behind the right-hand barrier.
+        Vector3 base = start + right * (clear + 6);
+        for (int row = 0; row < 6; ++row) {
+            Vector3 at = base + right * (row * 1.6f) + Vector3{0, 0.6f + row * 0.9f, 0};
+            at.y = ground(base) + 0.6f + row * 0.9f;
+            place(PrimitiveType::Box, row % 2 ? seats : steel, "Grandstand", at,
+                  {1.6f, 1.2f + row * 1.8f, 60}, yaw);
+        }
+        Vector3 roof = base + right * 4.8f;
+        roof.y = ground(base) + 9.5f;
+        place(PrimitiveType::Box, steel, "Grandstand", roof, {11, 0.3f, 62}, yaw);
+    }
+    if (startGantry) {
+        // Two legs outside the barriers and a banner across the road over the start line.
+        const float span = parameters.roadWidth * 0.5f + parameters.barrierOffset + 1.0f;
+        for (float side : {-1.0f, 1.0f}) {
+            Vector3 leg = start + right * (side * span);
+            leg.y = ground(leg) + 3.5f;
+            place(PrimitiveType::Box, steel, "Start Gantry", leg, {0.6f, 7, 0.6f}, yaw);
+        }
+        place(PrimitiveType::Box, banner, "Start Gantry Banner", start + Vector3{0, 6.6f, 0},
+              {2 * span + 0.6f, 1.4f, 0.4f}, yaw);
+    }
+    for (const Batch& batch : batches) {
+        GameObject* object = MakeChild(*scenery, batch.name, LayerTable::kDefault);
+        object->AddComponent<MeshFilter>()->mesh = ToMesh(batch.mesh, batch.name);
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(batch.material);
+    }
+}
+
+}  // namespace redline

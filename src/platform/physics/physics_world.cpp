@@ -17,6 +17,10 @@
 
 namespace redline {
 
+/// Rounds of the wheels' suspension and tyre solve per step: the wheels on one body share its
+/// weight and grip as they should only once each has seen the others' pushes.
+constexpr int kWheelRounds = 6;
+
 // Every object has CF_CUSTOM_MATERIAL_CALLBACK, so each new contact point comes here: it gets
 // the mean friction and bounce of the two colliders' materials, and contacts on a road mesh are
 // corrected for the mesh's internal edges (no bumps where two triangles meet).
@@ -72,7 +76,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
     ++steps_;
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
-    for (WheelCollider* wheel : wheels_) wheel->Step(*this, dt);
+    for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
+    for (WheelCollider* wheel : wheels_) wheel->PrepareGrip(dt);
+    for (int round = 0; round < kWheelRounds; ++round) {
+        for (WheelCollider* wheel : wheels_) wheel->Damp(dt);
+        for (WheelCollider* wheel : wheels_) wheel->TyreRound(dt);
+    }
+    for (WheelCollider* wheel : wheels_) wheel->FinishGrip(dt);
     bullet_->world.stepSimulation(dt, 0, dt);
     for (Rigidbody* body : bodies_) PostStepBody(*body);
     contacts_->Gather(bullet_->world);

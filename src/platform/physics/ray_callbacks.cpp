@@ -2,12 +2,74 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
 namespace redline {
+namespace {
+
+// Bullet casts rays at convex shapes with an iterative method that lands within millimetres and
+// tilts the normal a little, which a stiff wheel spring turns into jitter and creep. Boxes and
+// balls, the usual ground and barriers, are solved exactly here instead. `from` and `to` are the
+// ray's ends in world space; false when the exact test misses (Bullet's answer is kept then).
+bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, const btVector3& to,
+              btScalar& fraction, btVector3& normal) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    btTransform pose = object.getWorldTransform();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (part < 0 || part >= compound->getNumChildShapes()) return false;
+        pose = pose * compound->getChildTransform(part);
+        shape = compound->getChildShape(part);
+    }
+    const btTransform inverse = pose.inverse();
+    const btVector3 a = inverse * from;
+    const btVector3 d = inverse * to - a;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (a[i] < -half[i] || a[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;  // starts inside
+        btVector3 local(0, 0, 0);
+        local[axis] = d[axis] > 0 ? -1 : 1;
+        fraction = enter;
+        normal = pose.getBasis() * local;
+        return true;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btScalar dd = d.dot(d), ad = a.dot(d), aa = a.dot(a) - r * r;
+        const btScalar disc = ad * ad - dd * aa;
+        if (dd <= 0 || disc < 0 || aa < 0) return false;
+        const btScalar t = (-ad - std::sqrt(disc)) / dd;
+        if (t < 0 || t > 1) return false;
+        fraction = t;
+        normal = pose.getBasis() * (a + d * t).normalized();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
                                    float length_, uint32_t layerMask_, bool collectAll_)
@@ -16,8 +78,9 @@ LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDi
       length(length_),
       layerMask(layerMask_),
       collectAll(collectAll_) {
-    // Triangle hits on back faces would report normals facing away from the ray.
-    m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+    // Bullet's GJK cast is the exact one for convex shapes (the sub-simplex cast is off by
+    // millimetres on boxes, which a wheel's spring turns into jitter).
+    m_flags = 0;
 }
 
 bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
@@ -43,8 +106,12 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
+    btScalar fraction = result.m_hitFraction;
+    ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
+             fraction, normal);
+    if (!collectAll && fraction >= m_closestHitFraction) return m_closestHitFraction;
     RaycastHit hit;
-    hit.distance = static_cast<float>(result.m_hitFraction) * length;
+    hit.distance = static_cast<float>(fraction) * length;
     hit.point = origin + direction * hit.distance;
     hit.normal = FromBt(normal).Normalized();
     if (Vector3::Dot(hit.normal, direction) > 0) hit.normal = -hit.normal;
@@ -60,9 +127,9 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
         hits.push_back(hit);
         return m_closestHitFraction;
     }
-    m_closestHitFraction = result.m_hitFraction;
+    m_closestHitFraction = fraction;
     hits.assign(1, hit);
-    return result.m_hitFraction;
+    return fraction;
 }
 
 }  // namespace redline

@@ -51,11 +51,12 @@ bool TerrainCollider::BuildShape(const Vector3&, ShapeBuild& out, std::string& e
     auto heights = std::make_unique<HeightData>();
     heights->heights.reserve(data->NormalizedHeights().size());
     for (float h : data->NormalizedHeights()) heights->heights.push_back(h * size.y);
-    // Bullet trusts the bounds it is given, so they come from the data itself.
+    // Bullet trusts the bounds it is given, so they come from the data itself. Its cells are cut
+    // from corner (x, z) to (x + 1, z + 1), as TerrainData samples them ("flipped" in its terms).
     const auto [lo, hi] = std::minmax_element(heights->heights.begin(), heights->heights.end());
     const float minHeight = *lo, maxHeight = std::max(*hi, *lo + 1e-3f);
     auto shape = std::make_unique<btHeightfieldTerrainShape>(
-        n, n, heights->heights.data(), 1.0f, minHeight, maxHeight, 1, PHY_FLOAT, false);
+        n, n, heights->heights.data(), 1.0f, minHeight, maxHeight, 1, PHY_FLOAT, true);
     shape->setLocalScaling(btVector3(size.x / (n - 1), 1, size.z / (n - 1)));
     // The shape is centred on its bounds; the collider's origin is the terrain's corner.
     out.offset = {0.5f * size.x, 0.5f * (minHeight + maxHeight), 0.5f * size.z};

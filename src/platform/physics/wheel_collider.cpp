@@ -21,10 +21,12 @@ constexpr float kSlipSpeedFloor = 0.5f;
 /// Below this sliding speed (m/s) the tyre holds like static friction, with its peak grip, so a
 /// parked vehicle does not creep.
 constexpr float kStaticSpeed = 1.0f;
-/// Rounds of the little solver that shares the work between brake and tyre.
-constexpr int kSolverRounds = 4;
-/// Share of a bottomed-out wheel's penetration pushed out per step.
+/// Rounds of the little solver that shares the work between brake and tyre, per tyre round.
+constexpr int kSpinRounds = 2;
+/// Share of a bottomed-out wheel's penetration pushed out per step, and the fastest it is pushed
+/// out (m/s), so a wheel deep in the ground comes out without launching its body.
 constexpr float kBumpStopBias = 0.2f;
+constexpr float kBumpStopSpeed = 1.0f;
 
 // A body for the tyre to push: null for static ground and for kinematic bodies.
 btRigidBody* DynamicBody(Rigidbody* body) {
@@ -60,7 +62,20 @@ struct WheelCollider::Contact {
     Rigidbody* groundBody = nullptr;
     btVector3 point, apply, normal, up;
     float distance = 0;  ///< from `center` down to the ground (metres)
+    float load = 0;      ///< newtons, from the suspension
+    float kNormal = 0;   ///< inverse mass along the normal at the contact
+    float bottomed = 0;  ///< metres the wheel is pressed past full compression
+    float stretch = 0;   ///< metres the spring is compressed past its relaxed point
+    float springImpulse = 0, stopImpulse = 0;  ///< this step's (N s)
+    // The tyre's axes, slips, limits and impulses of this step.
+    btVector3 forward, side;
+    float forwardSlip = 0, sidewaysSlip = 0;
+    float kLong = 0, kLat = 0;
+    float gripLong = 0, gripLat = 0;  ///< share of the load each way
+    float tyreLimit = 0, latLimit = 0, brakeLimit = 0;
+    float tyreImpulse = 0, latImpulse = 0, brakeImpulse = 0;
     Collider* collider = nullptr;
+    bool active = false;  ///< touching in this step, tyre forces still to come
 
     btVector3 Relative() const {
         btVector3 v = VelocityAt(moving, apply);
@@ -158,6 +173,7 @@ bool WheelCollider::InputsFinite() const {
 
 void WheelCollider::ClearContact() {
     isGrounded = false;
+    if (contact_) contact_->active = false;
     hit_ = WheelHit{};
     localContact_ = Vector3::Zero();
     extension_ = std::max(suspensionDistance, 0.0f);
@@ -170,7 +186,8 @@ void WheelCollider::SpinFree(float dt) {
     spin_ = std::fabs(spin_) <= brakeStep ? 0.0f : spin_ - std::copysign(brakeStep, spin_);
 }
 
-void WheelCollider::Step(PhysicsWorld& world, float dt) {
+void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
+    if (contact_) contact_->active = false;
     Rigidbody* body = FindBody(world);
     if (!InputsFinite()) {
         if (!warnedBadInput_)
@@ -197,8 +214,13 @@ void WheelCollider::Step(PhysicsWorld& world, float dt) {
     if (!found) {
         ClearContact();
         SpinFree(dt);
-    } else {
-        Contact contact;
+        AdvanceSpin(dt);
+        return;
+    }
+    {
+        if (!contact_) contact_ = std::make_unique<Contact>();
+        Contact& contact = *contact_;
+        contact = Contact{};
         contact.self = DynamicBody(body);
         contact.moving = body->Runtime()->body.get();
         contact.groundBody = hit.rigidbody;
@@ -209,92 +231,150 @@ void WheelCollider::Step(PhysicsWorld& world, float dt) {
         contact.apply = contact.point + contact.up * forceAppPointDistance;
         contact.distance = hit.distance - r;
         contact.collider = hit.collider;
-        SolveContact(contact, dt);
+        contact.active = true;
+        SolveSuspension(contact);
         localContact_ = t.InverseTransformPoint(hit.point);
     }
+}
+
+void WheelCollider::AdvanceSpin(float dt) {
     spinAngle_ = std::fmod(spinAngle_ + spin_ * dt * kRad2Deg, 360.0f);
     rpm = spin_ * 60.0f / kTwoPi;
 }
 
-void WheelCollider::SolveContact(Contact& c, float dt) {
+void WheelCollider::PrepareGrip(float dt) {
+    if (contact_ && contact_->active) PrepareTyre(*contact_, dt);
+}
+
+void WheelCollider::FinishGrip(float dt) {
+    if (contact_ && contact_->active) {
+        FinishContact(*contact_);
+        contact_->active = false;
+        AdvanceSpin(dt);
+    }
+}
+
+void WheelCollider::SolveSuspension(Contact& c) {
     const float r = std::max(radius, 0.01f);
     const float travel = std::max(suspensionDistance, 0.0f);
     isGrounded = true;
     extension_ = std::clamp(c.distance - r, 0.0f, travel);
-    const float compression = travel - extension_;
+    // Metres past the spring's relaxed point; the pushes follow in Damp.
+    c.stretch = travel - extension_ - std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
+    c.springImpulse = 0;
+    c.stopImpulse = 0;
+    c.kNormal = c.Denominator(c.normal);
+    c.bottomed = r - c.distance;
+    c.load = 0;
+}
 
-    // Suspension: spring and damper along the ground normal; the ground only pushes.
-    const float kNormal = c.Denominator(c.normal);
-    const float massNormal = kNormal > 0 ? 1.0f / kNormal : 0.0f;
+void WheelCollider::Damp(float dt) {
+    if (!contact_ || !contact_->active) return;
+    Contact& c = *contact_;
+    if (!(c.kNormal > 0)) return;
+    // The spring and damper are implicit: the push is what spring and damper give for the travel
+    // and speed at the end of the step, solved over all wheels in a few rounds. That is stable
+    // for stiff springs on light bodies, and at rest the spring alone carries the weight.
     const float approach = -static_cast<float>(c.Relative().dot(c.normal));  // m/s into the ground
-    const JointSpring& s = suspensionSpring;
-    float damperImpulse = s.damper * approach * dt;
-    if (massNormal > 0)  // never more than stops the compression: stable for light bodies too
-        damperImpulse = std::clamp(damperImpulse, -std::fabs(approach) * massNormal,
-                                   std::fabs(approach) * massNormal);
-    const float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travel);
-    float normalImpulse = std::max(springForce * dt + damperImpulse, 0.0f);
-    // Bump stop: a bottomed-out wheel meets the ground like a contact.
-    const float bottomed = r - c.distance;
-    if (bottomed >= 0 && massNormal > 0) {
-        const float approachAfter = approach - normalImpulse * kNormal;
-        const float stop = std::max(approachAfter, 0.0f) + kBumpStopBias * bottomed / dt;
-        normalImpulse += stop * massNormal;
+    const float k = std::max(suspensionSpring.spring, 0.0f);
+    const float gamma = dt * (k * dt + std::max(suspensionSpring.damper, 0.0f));
+    float delta = (dt * k * c.stretch + gamma * approach - c.springImpulse) / (1.0f + gamma * c.kNormal);
+    // The ground only pushes.
+    delta = std::max(delta, -c.springImpulse);
+    c.springImpulse += delta;
+    float applied = delta;
+    // Bump stop: a bottomed-out wheel meets the ground like a contact and is eased back out.
+    if (c.bottomed >= 0) {
+        const float after = approach - delta * c.kNormal;
+        const float target = -std::min(kBumpStopBias * c.bottomed / dt, kBumpStopSpeed);
+        const float stop = std::max((after - target) / c.kNormal, -c.stopImpulse);
+        c.stopImpulse += stop;
+        applied += stop;
     }
-    c.Apply(c.normal * normalImpulse);
-    const float load = normalImpulse / dt;
+    c.Apply(c.normal * applied);
+    c.load = (c.springImpulse + c.stopImpulse) / dt;
+}
 
+void WheelCollider::PrepareTyre(Contact& c, float dt) {
+    const float r = std::max(radius, 0.01f);
     // Tyre axes along the ground.
     const Transform& t = GetTransform();
     const btVector3 heading =
         ToBt(t.Rotation() * (Quaternion::AngleAxis(steerAngle, Vector3::Up()) * Vector3::Forward()));
     btVector3 forward = heading - c.normal * heading.dot(c.normal);
     if (forward.length2() < 1e-8f) forward = c.up.cross(c.normal).cross(c.normal);
-    forward.normalize();
-    const btVector3 side = c.normal.cross(forward);
+    c.forward = forward.normalized();
+    c.side = c.normal.cross(c.forward);
 
     const btVector3 v = c.Relative();
-    float vLong = static_cast<float>(v.dot(forward));
-    const float vLat = static_cast<float>(v.dot(side));
+    const float vLong = static_cast<float>(v.dot(c.forward));
+    const float vLat = static_cast<float>(v.dot(c.side));
     const float inertia = WheelInertia(mass, r);
-    spin_ = (spin_ + motorTorque * dt / inertia) / (1.0f + std::max(wheelDampingRate, 0.0f) * dt / inertia);
+    spin_ = (spin_ + motorTorque * dt / inertia) /
+            (1.0f + std::max(wheelDampingRate, 0.0f) * dt / inertia);
 
+    // Slips as the step finds them; they set how much grip the tyre has in this step.
     const float rim = spin_ * r;
-    const float forwardSlip = (rim - vLong) / std::max({std::fabs(vLong), std::fabs(rim), kSlipSpeedFloor});
-    const float sidewaysSlip = std::atan2(vLat, std::max(std::fabs(vLong), kSlipSpeedFloor));
+    c.forwardSlip = (rim - vLong) / std::max({std::fabs(vLong), std::fabs(rim), kSlipSpeedFloor});
+    c.sidewaysSlip = std::atan2(vLat, std::max(std::fabs(vLong), kSlipSpeedFloor));
     const float sliding = std::max({std::fabs(vLong), std::fabs(vLat), std::fabs(rim)});
     const float still = 1.0f - Clamp01(sliding / kStaticSpeed);
-    const float gripLong = Lerp(std::fabs(forwardFriction.Evaluate(forwardSlip)), forwardFriction.Peak(), still);
-    const float gripLat = Lerp(std::fabs(sidewaysFriction.Evaluate(sidewaysSlip)), sidewaysFriction.Peak(), still);
+    const float gripLong =
+        Lerp(std::fabs(forwardFriction.Evaluate(c.forwardSlip)), forwardFriction.Peak(), still);
+    const float gripLat =
+        Lerp(std::fabs(sidewaysFriction.Evaluate(c.sidewaysSlip)), sidewaysFriction.Peak(), still);
+    c.gripLong = gripLong;
+    c.gripLat = gripLat;
+    c.brakeLimit = std::max(brakeTorque, 0.0f) * dt;
+    c.kLong = c.Denominator(c.forward);
+    c.kLat = c.Denominator(c.side);
+    c.tyreImpulse = c.latImpulse = c.brakeImpulse = 0;
+}
 
-    // Brake and tyre share the wheel's spin: a few rounds settle whether it rolls or locks.
-    const float kLong = c.Denominator(forward);
-    const float brakeLimit = std::max(brakeTorque, 0.0f) * dt;
-    const float tyreLimit = gripLong * load * dt;
-    float brakeImpulse = 0, tyreImpulse = 0;
-    for (int round = 0; round < kSolverRounds; ++round) {
-        const float brake = std::clamp(brakeImpulse - spin_ * inertia, -brakeLimit, brakeLimit);
-        spin_ += (brake - brakeImpulse) / inertia;
-        brakeImpulse = brake;
+void WheelCollider::TyreRound(float dt) {
+    if (!contact_ || !contact_->active) return;
+    Contact& c = *contact_;
+    // The grip follows the load as the suspension rounds find it.
+    c.tyreLimit = c.gripLong * c.load * dt;
+    c.latLimit = c.gripLat * c.load * dt;
+    const float r = std::max(radius, 0.01f);
+    const float inertia = WheelInertia(mass, r);
+    // Along the tyre: brake and road share the wheel's spin, so they settle together whether the
+    // wheel rolls or locks.
+    float vLong = static_cast<float>(c.Relative().dot(c.forward));
+    float longDelta = 0;
+    for (int round = 0; round < kSpinRounds; ++round) {
+        const float brake =
+            std::clamp(c.brakeImpulse - spin_ * inertia, -c.brakeLimit, c.brakeLimit);
+        spin_ += (brake - c.brakeImpulse) / inertia;
+        c.brakeImpulse = brake;
         const float slip = spin_ * r - vLong;
-        const float tyre = std::clamp(tyreImpulse + slip / (r * r / inertia + kLong), -tyreLimit, tyreLimit);
-        const float delta = tyre - tyreImpulse;
-        tyreImpulse = tyre;
+        const float tyre = std::clamp(c.tyreImpulse + slip / (r * r / inertia + c.kLong),
+                                      -c.tyreLimit, c.tyreLimit);
+        const float delta = tyre - c.tyreImpulse;
+        c.tyreImpulse = tyre;
         spin_ -= delta * r / inertia;
-        vLong += delta * kLong;
+        vLong += delta * c.kLong;
+        longDelta += delta;
     }
-    const float kLat = c.Denominator(side);
-    const float latLimit = gripLat * load * dt;
-    const float latImpulse = kLat > 0 ? std::clamp(-vLat / kLat, -latLimit, latLimit) : 0.0f;
-    c.Apply(forward * tyreImpulse + side * latImpulse);
+    c.Apply(c.forward * longDelta);
+    // Across the tyre: what stops the sideways slide, within the sideways grip.
+    if (c.kLat > 0) {
+        const float vLat = static_cast<float>(c.Relative().dot(c.side));
+        const float lat = std::clamp(c.latImpulse - vLat / c.kLat, -c.latLimit, c.latLimit);
+        c.Apply(c.side * (lat - c.latImpulse));
+        c.latImpulse = lat;
+    }
+}
 
+void WheelCollider::FinishContact(const Contact& c) {
     hit_.point = FromBt(c.point);
     hit_.normal = FromBt(c.normal);
-    hit_.forwardDir = FromBt(forward);
-    hit_.sidewaysDir = FromBt(side);
-    hit_.force = load;
-    hit_.forwardSlip = forwardSlip;
-    hit_.sidewaysSlip = sidewaysSlip;
+    hit_.forwardDir = FromBt(c.forward);
+    hit_.sidewaysDir = FromBt(c.side);
+    hit_.force = c.load;
+    hit_.forwardSlip = c.forwardSlip;
+    hit_.sidewaysSlip = c.sidewaysSlip;
     hit_.collider = c.collider;
 }
 

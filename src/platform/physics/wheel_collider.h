@@ -9,6 +9,8 @@
 // `suspensionDistance` lower. Forward and sideways grip come from separate curves and do not
 // limit each other.
 
+#include <memory>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"
@@ -102,8 +104,18 @@ class WheelCollider final : public Component {
 
     void Fields(FieldVisitor& v) override;
 
-    /// One physics step (called by the world).
-    void Step(PhysicsWorld& world, float dt);
+    /// One physics step, called by the world in passes over all wheels: every wheel finds the
+    /// ground; then rounds in which every spring and damper pushes and every tyre grips. Each
+    /// wheel so sees the body as all the others leave it, not half-way (one spring's push alone
+    /// tilts the body).
+    void Suspend(PhysicsWorld& world, float dt);
+    /// One round of the springs and dampers, then one of the tyres; the world runs a few rounds
+    /// over all wheels between PrepareGrip and FinishGrip.
+    void Damp(float dt);
+    /// The tyres: slips and grip, the rounds, then the report.
+    void PrepareGrip(float dt);
+    void TyreRound(float dt);
+    void FinishGrip(float dt);
     /// Leaves the body it carried (the world calls it when the wheel leaves).
     void Detach();
 
@@ -116,7 +128,10 @@ private:
     Rigidbody* FindBody(PhysicsWorld& world);
     bool InputsFinite() const;
     void SpinFree(float dt);
-    void SolveContact(Contact& contact, float dt);
+    void SolveSuspension(Contact& contact);
+    void PrepareTyre(Contact& contact, float dt);
+    void FinishContact(const Contact& contact);
+    void AdvanceSpin(float dt);
     void ClearContact();
 
     bool enabled_ = true;
@@ -128,6 +143,7 @@ private:
     WheelHit hit_;
     Vector3 localContact_;
     bool warnedBadInput_ = false;
+    std::unique_ptr<Contact> contact_;
 };
 
 }  // namespace redline

@@ -1,0 +1,148 @@
+// Terrain: heights that match what the collider gives, layer weights at a point, and wheels
+// rolling on it.
+
+#include <cmath>
+#include <fstream>
+
+#include "physics_fixture.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/data/asset.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/physics/wheel_collider.h"
+#include "support/temp_dir.h"
+
+namespace redline::test {
+namespace {
+
+// A 64 m x 64 m terrain with its corner at (-32, 0, -32): 33 samples a side, rolling hills up to
+// 4 m, and two layers: grass on the west half, gravel on the east half.
+std::shared_ptr<TerrainData> Hills() {
+    auto data = std::make_shared<TerrainData>();
+    data->SetSize({64, 8, 64});
+    const int n = 33;
+    std::vector<float> heights;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+            heights.push_back(0.25f + 0.2f * std::sin(x * 0.4f) * std::cos(z * 0.3f));
+    EXPECT_TRUE(data->SetHeights(n, heights));
+    data->terrainLayers = {{"Grass", "textures/grass.png", {8, 8}}, {"Gravel", "textures/gravel.png", {4, 4}}};
+    const int a = 16;
+    std::vector<float> weights;
+    for (int y = 0; y < a; ++y)
+        for (int x = 0; x < a; ++x) {
+            const float east = x >= a / 2 ? 1.0f : 0.0f;
+            weights.insert(weights.end(), {1 - east, east});
+        }
+    EXPECT_TRUE(data->SetAlphamaps(a, weights));
+    return data;
+}
+
+class TerrainTest : public PhysicsTest {
+protected:
+    void Load() {
+        ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Land", "transform": {"position": [-32, 0, -32]},
+            "components": [{"type": "Terrain"}, {"type": "TerrainCollider"}]})"})));
+        terrain = Object("Land")->GetComponent<Terrain>();
+        terrain->terrainData = Hills();
+        Steps(1);
+    }
+    Terrain* terrain = nullptr;
+};
+
+TEST_F(TerrainTest, SampledHeightIsWhereRaysMeetTheSurface) {
+    Load();
+    ASSERT_EQ(Terrain::ActiveTerrain(), terrain);
+    // Points inside cells, on both triangles of a cell, and on grid lines.
+    const Vector3 points[] = {{0.3f, 0, 0.7f}, {0.7f, 0, 0.3f}, {-10.1f, 0, 5.9f}, {13.37f, 0, -21.2f},
+                              {-30.5f, 0, 30.5f}, {2, 0, 2}, {8, 0, 1.25f}};
+    for (const Vector3& p : points) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 50, 0}, Vector3::Down(), hit, 100)) << p.x << "," << p.z;
+        EXPECT_NEAR(terrain->SampleHeight(p), hit.point.y, 2e-3f) << p.x << "," << p.z;
+        EXPECT_EQ(hit.collider, Object("Land")->GetComponent<TerrainCollider>());
+        EXPECT_GT(hit.normal.y, 0.5f);
+    }
+    // Grid samples: height = normalised value x size.y.
+    EXPECT_NEAR(terrain->SampleHeight({-32, 0, -32}), 8 * 0.25f, 1e-4f);
+    EXPECT_NEAR(terrain->terrainData->GetHeight(4, 0), 8 * (0.25f + 0.2f * std::sin(1.6f)), 1e-4f);
+}
+
+TEST_F(TerrainTest, LayerWeightsAtAPointComeFromTheTexelUnderIt) {
+    Load();
+    // Texels are 4 m wide: x = -32 .. -28 is texel 0, the east half starts at x = 0.
+    int x = -1, y = -1;
+    terrain->AlphamapTexel({-1, 0, -31}, x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 0);
+    terrain->AlphamapTexel({0.01f, 0, 31.9f}, x, y);
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 15);
+    EXPECT_EQ(terrain->WeightsAt({-1, 0, 0}), (std::vector<float>{1, 0}));
+    EXPECT_EQ(terrain->WeightsAt({1, 0, 0}), (std::vector<float>{0, 1}));
+    // Outside the terrain the nearest edge texel answers.
+    EXPECT_EQ(terrain->WeightsAt({500, 0, 0}), (std::vector<float>{0, 1}));
+    EXPECT_EQ(terrain->terrainData->terrainLayers[1].diffuseTexture, "textures/gravel.png");
+    EXPECT_EQ(terrain->terrainData->AlphamapLayers(), 2);
+}
+
+TEST_F(TerrainTest, WheelOnTheTerrainReportsItAsItsColliderAndABodyRestsOnIt) {
+    Load();
+    GameObject* cart = CreateGameObject("Cart");
+    cart->GetTransform().SetPosition({5, 8, 5});
+    cart->AddComponent<Rigidbody>()->mass = 100;
+    cart->AddComponent<BoxCollider>()->size = {1, 0.3f, 1};
+    for (float dx : {-0.5f, 0.5f})
+        for (float dz : {-0.5f, 0.5f}) {
+            GameObject* w = CreateGameObject("Wheel", &cart->GetTransform());
+            w->GetTransform().SetLocalPosition({dx, -0.2f, dz});
+            auto* wheel = w->AddComponent<WheelCollider>();
+            wheel->radius = 0.2f;
+            wheel->suspensionDistance = 0.2f;
+            wheel->suspensionSpring.spring = 20000;
+            wheel->suspensionSpring.damper = 2000;
+        }
+    Steps(200);
+    for (WheelCollider* wheel : cart->GetComponentsInChildren<WheelCollider>()) {
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, Object("Land")->GetComponent<TerrainCollider>());
+        EXPECT_NEAR(hit.point.y, terrain->SampleHeight(hit.point), 2e-3f);
+    }
+    const Vector3 at = cart->GetTransform().Position();
+    EXPECT_GT(at.y, terrain->SampleHeight(at) + 0.2f);
+}
+
+TEST_F(TerrainTest, TerrainDataLoadsFromItsFileAndBadFilesAreRefused) {
+    TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.Path() / name) << text;
+        return dir.Path() / name;
+    };
+    std::string error;
+    auto data = TerrainData::LoadFile(write("ok.terrain", R"({"size": [10, 2, 10], "heightmapResolution": 2,
+        "heights": [0, 0.5, 0.5, 1], "alphamapResolution": 1,
+        "terrainLayers": [{"name": "Dirt", "diffuseTexture": "textures/dirt.png"}], "alphamaps": [1]})"),
+                                      error);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_NEAR(data->GetInterpolatedHeight(1, 1), 2.0f, 1e-5f);
+    EXPECT_EQ(data->terrainLayers[0].name, "Dirt");
+    EXPECT_EQ(TerrainData::LoadFile(write("short.terrain", R"({"size": [10, 2, 10], "heightmapResolution": 3,
+        "heights": [0, 0.5, 0.5, 1]})"), error), nullptr);
+    EXPECT_NE(error.find("heights do not match heightmapResolution"), std::string::npos) << error;
+    EXPECT_EQ(TerrainData::LoadFile(write("weights.terrain", R"({"size": [10, 2, 10], "heightmapResolution": 2,
+        "heights": [0, 0, 0, 0], "alphamapResolution": 2, "terrainLayers": [{"name": "A"}], "alphamaps": [1]})"), error),
+              nullptr);
+    EXPECT_NE(error.find("alphamaps do not match"), std::string::npos) << error;
+    // A terrain collider without data says so by name.
+    LogCapture log;
+    CreateGameObject("Bare")->AddComponent<TerrainCollider>();
+    Steps(1);
+    EXPECT_TRUE(log.ContainsPart("TerrainCollider on Bare: no terrain data"));
+}
+
+}  // namespace
+}  // namespace redline::test

@@ -1,0 +1,212 @@
+// Drawing for real through OpenGL: a small scene read back pixel by pixel, a camera drawing
+// into a render texture, the window's events and a game pad in a windowed run, and the
+// `redline --screenshot` option. Where no display is named, SDL's off-screen driver draws
+// through Mesa's software OpenGL, so these run on CI machines without Xvfb too.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "platform/app/application.h"
+#include "platform/app/sdl_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
+#include "support/engine_fixture.h"
+
+namespace redline::test {
+namespace {
+
+/// Without an X11 or Wayland display, SDL draws off-screen through EGL. Its off-screen windows
+/// never have focus, and SDL drops pad events of an unfocused game unless told otherwise.
+void UseOffscreenDriverWithoutDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    }
+}
+
+bool Near(Color32 c, int r, int g, int b, int tolerance = 12) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+           std::abs(c.b - b) <= tolerance;
+}
+
+std::string Describe(Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+class GlRenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        UseOffscreenDriverWithoutDisplay();
+        WindowSettings settings;
+        settings.width = 320;
+        settings.height = 240;
+        settings.vsync = false;
+        settings.title = "Redline render test";
+        LogCapture quiet;
+        if (!RenderSystem::Get().OpenWindow(settings)) {
+            std::string why;
+            for (const auto& line : quiet.Lines()) why += line.text + "; ";
+            GTEST_SKIP() << "No OpenGL 3.3 window could be made here (" << why
+                         << "install Mesa's libgl1-mesa-dri and libglx-mesa0 or run under Xvfb)";
+        }
+    }
+
+    Camera* MakeCamera(Vector3 position) {
+        GameObject* o = CreateGameObject("Camera");
+        o->GetTransform().SetPosition(position);
+        return o->AddComponent<Camera>();
+    }
+    GameObject* MakeBox(Vector3 position, Vector3 scale, std::shared_ptr<Material> material) {
+        GameObject* o = CreatePrimitive(PrimitiveType::Box);
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetLocalScale(scale);
+        o->GetComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+        return o;
+    }
+    /// The captured pixel at a world point (screen y counts from the bottom, images from the
+    /// top).
+    Color32 PixelAt(const Image& image, const Camera& camera, Vector3 world) {
+        const Vector3 s = camera.WorldToScreenPoint(world);
+        return image.At(static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
+    }
+};
+
+TEST_F(GlRenderTest, BoxSeeThroughBoxAndSkyShowTheirColours) {
+    // With white ambient light and no lamps a lit surface shows its colour as it is.
+    RenderSettings::SetAmbientLight(Color::White());
+    Camera* camera = MakeCamera({0, 0, -10});
+    auto red = std::make_shared<Material>(Shader::Find("Standard"));
+    red->color = {1, 0, 0, 1};
+    auto glass = std::make_shared<Material>(Shader::Find("Transparent/Diffuse"));
+    glass->color = {0, 0, 1, 0.5f};
+    MakeBox({-1.5f, 0, 0}, {2, 2, 2}, red);
+    // One see-through pane over the red box's right half, another over the sky.
+    MakeBox({-1.0f, 0, -3}, {1, 1, 0.1f}, glass);
+    MakeBox({2.5f, 2.0f, -3}, {1, 1, 0.1f}, glass);
+
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    const Image* image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, Screen::Width());
+
+    const Color32 box = PixelAt(*image, *camera, {-2.2f, -0.5f, -1});
+    EXPECT_TRUE(Near(box, 255, 0, 0)) << "opaque box " << Describe(box);
+    const Color32 overBox = PixelAt(*image, *camera, {-1.0f, 0, -3});
+    EXPECT_TRUE(Near(overBox, 128, 0, 128, 16)) << "half blue over red " << Describe(overBox);
+    const Color32 sky = PixelAt(*image, *camera, {0, 4.5f, 0});
+    EXPECT_GT(sky.b, sky.r) << "sky " << Describe(sky);
+    EXPECT_GT(sky.b, 150) << "sky " << Describe(sky);
+    const Color32 overSky = PixelAt(*image, *camera, {2.5f, 2.0f, -3});
+    EXPECT_NEAR(overSky.r, sky.r / 2, 16) << "half blue over the sky " << Describe(overSky);
+    EXPECT_NEAR(overSky.b, (sky.b + 255) / 2, 16) << "half blue over the sky " << Describe(overSky);
+
+    TempDir dir;
+    EXPECT_TRUE(image->SavePng(dir / "frame.png"));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load((dir / "frame.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, image->width);
+    EXPECT_EQ(h, image->height);
+    stbi_image_free(png);
+}
+
+TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {
+    Camera* camera = MakeCamera({0, 0, -5});
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 1, 0, 1};
+    auto target = std::make_shared<RenderTexture>(64, 64, 16);
+    camera->targetTexture = target;
+    auto yellow = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+    yellow->color = {1, 1, 0, 1};
+    auto magenta = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+    magenta->color = {1, 0, 1, 1};
+    MakeBox({0, 0, 0}, {1, 1, 1}, yellow);
+    // Behind the yellow box and larger: the depth buffer keeps it behind.
+    MakeBox({0, 0, 3}, {3, 3, 1}, magenta);
+    Tick();
+
+    Image pixels;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(*target, pixels));
+    ASSERT_EQ(pixels.width, 64);
+    EXPECT_TRUE(Near(pixels.At(32, 32), 255, 255, 0)) << Describe(pixels.At(32, 32));
+    EXPECT_TRUE(Near(pixels.At(32, 23), 255, 0, 255)) << Describe(pixels.At(32, 23));
+    EXPECT_TRUE(Near(pixels.At(1, 1), 0, 255, 0)) << Describe(pixels.At(1, 1));
+}
+
+TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
+    SdlEventPump& pump = engine->Service<SdlEventPump>();
+    engine->Service<InputSystem>().OpenDevices(pump);
+    Application::ClearQuit();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                 SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "SDL has no virtual joysticks: " << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    Tick();
+    EXPECT_EQ(Input::PadCount(), 1);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    Tick();
+    EXPECT_TRUE(Input::GetButtonDown("Start"));
+    EXPECT_FALSE(Application::QuitRequested());
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = RenderSystem::Get().GetWindow()->Id();
+    SDL_PushEvent(&close);
+    Tick();
+    EXPECT_TRUE(Application::QuitRequested());
+    Application::ClearQuit();
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+}
+
+TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
+    UseOffscreenDriverWithoutDisplay();
+    TempDir dir;
+    const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
+    const std::string command = std::string(bin ? bin : "build/default") +
+                                "/redline --quiet --data-dir '" + dir.Path().string() +
+                                "' --scene Sandbox --screenshot '" + (dir / "shot.png").string() +
+                                "' --screenshot-frame 3 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+        output.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << "No OpenGL 3.3 window could be made here: " << output;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr) << output;
+    EXPECT_GT(w, 0);
+    // The Sandbox shows sky over ground: the top row is bluer than the bottom row.
+    const stbi_uc* top = png + (static_cast<size_t>(w) / 2) * 4;
+    const stbi_uc* bottom = png + ((static_cast<size_t>(h) - 1) * w + w / 2) * 4;
+    EXPECT_GT(top[2], bottom[2]);
+    EXPECT_GT(bottom[1], bottom[2]) << "green ground";
+    stbi_image_free(png);
+}
+
+}  // namespace
+}  // namespace redline::test

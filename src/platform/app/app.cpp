@@ -18,6 +18,7 @@
 #include "platform/data/asset.h"
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/prefs.h"
@@ -200,6 +201,9 @@ int RunApp(const AppOptions& o) {
                 std::cerr << "redline: cannot open the game window (see the log); "
                              "--headless runs without one\n";
                 result = 1;
+            } else {
+                // Typing into text fields needs the window's text input.
+                engine.Service<UiSystem>().OpenTextInput(engine.Service<SdlEventPump>());
             }
         } else if (result == 0 && !o.screenshot.empty()) {
             std::cerr << "redline: --screenshot needs a window, and no display was found\n";

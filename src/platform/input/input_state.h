@@ -50,6 +50,8 @@ public:
     /// Whether mouse button 0 acts as one touch while no finger is down. On by default.
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
     bool MouseAsTouch() const { return mouseAsTouch_; }
+    /// The finger id of the touch mouse button 0 stands in for right now, or -1.
+    int MouseTouchFingerId() const { return mouseFinger_; }
 
     // ---- queries ----
     bool Key(KeyCode key) const { return keys_[Index(key)].held; }

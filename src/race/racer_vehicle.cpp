@@ -3,16 +3,19 @@
 #include "platform/core/transform.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/motorbike_controller.h"
 
 namespace redline {
 
 void SetVehicleControllable(GameObject& racer, bool controllable) {
     if (auto* car = racer.GetComponent<Car_Controller>()) car->controllable = controllable;
+    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) bike->controllable = controllable;
 }
 
 float VehicleCurrentSpeed(const GameObject& racer) {
     float speed = 0;
     if (auto* car = racer.GetComponent<Car_Controller>()) speed = car->currentSpeed;
+    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) speed = bike->currentSpeed;
     return speed;
 }
 

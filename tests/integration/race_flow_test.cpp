@@ -6,6 +6,7 @@
 
 #include "control/opponent_control.h"
 #include "control/player_control.h"
+#include "platform/core/layers.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"
 #include "race/time_trial_config.h"
@@ -253,6 +254,32 @@ TEST_F(RaceFlowTest, BodiesPassingThroughTriggerVolumesCountLapsAndSpeedTraps) {
     EXPECT_THAT(RaceCallTexts("ShowRaceInfo + "), ElementsAre("67 mph", "67 mph"));
     EXPECT_EQ(RacerNamed("Rival1")->lap, 2);
     EXPECT_FLOAT_EQ(RacerNamed("Rival1")->speedRecord, 2 * 67);
+}
+
+TEST_F(RaceFlowTest, ARespawnedRacerStillCrossesTheFinishLineWithTheGamesLayers) {
+    CopyGameResources();
+    ASSERT_TRUE(LayerTable::LoadSettings(resources / "layers.json"));
+    WriteRacerTemplate(resources.Path(), "PlayerVehicles/Falcon",
+                       {.objectName = "Falcon", .racerName = "Ace", .player = true, .speed = 30,
+                        .body = true});
+    RaceSceneOptions o;
+    o.raceManager = DefaultRacers(0);
+    o.raceManager["totalRacers"] = 1;
+    o.triggers = true;
+    o.triggerLayer = "Track";
+    ASSERT_TRUE(LoadRace(o));
+    StartTime();
+    Statistics& player = *Player();
+    // Round the route to its last node, then back onto it by a respawn: 60 m from the line.
+    ASSERT_TRUE(RunUntil([&] { return player.passedAllNodes; }, 30));
+    Transform& lastNode = *player.path.back();
+    Race().RespawnRacer(&player.GetTransform(), &lastNode, 3);
+    auto& driver = *player.GetComponent<ScriptedDriver>();
+    driver.distance = NearestRouteDistance(*Find<WaypointCircuit>(), lastNode.Position());
+    const GameObject& body = player.GetTransform().GetChild(0)->GetGameObject();
+    ASSERT_EQ(body.Layer(), LayerTable::NameToLayer("IgnoreCollision"));
+    ASSERT_TRUE(RunUntil([&] { return player.lap == 2; }, 3));
+    EXPECT_EQ(body.Layer(), LayerTable::NameToLayer("IgnoreCollision"));
 }
 
 }  // namespace

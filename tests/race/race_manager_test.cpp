@@ -171,6 +171,22 @@ TEST_F(RaceManagerTest, RespawnPutsTheRacerOnTheNodeRaisedAndPassingThroughForTh
     EXPECT_NEAR(Time::Now() - t0, 4, 1.5 * kFrame);
 }
 
+TEST_F(RaceManagerTest, TheRespawnWaitStandsStillWhilePaused) {
+    ASSERT_TRUE(LoadCircuit());
+    RunUntilStarted();
+    Statistics& racer = *Player();
+    GameObject& child = racer.GetTransform().GetChild(0)->GetGameObject();
+    Race().RespawnRacer(&racer.GetTransform(), Race().pathContainer->GetChild(2), 3);
+    const double realStart = engine->TimeValues().realtime;
+    Simulate(1);
+    Race().PauseRace();
+    Simulate(5);
+    EXPECT_NE(child.Layer(), LayerTable::kDefault);
+    Race().PauseRace();
+    ASSERT_TRUE(RunUntil([&] { return child.Layer() == LayerTable::kDefault; }, 3));
+    EXPECT_NEAR(engine->TimeValues().realtime - realStart, 8, 2 * kFrame);
+}
+
 TEST_F(RaceManagerTest, FormatTime) {
     const std::pair<float, const char*> cases[] = {
         {0.0f, "00:00:00"},   {59.999f, "00:59:99"}, {-0.5f, "-01:00:-50"},

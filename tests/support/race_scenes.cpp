@@ -149,6 +149,7 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
         if (o.triggers) components.push_back(TriggerBox());
         checkpoints.push_back(
             {{"name", c.name}, {"transform", Position(c.position)}, {"components", components}});
+        if (!o.triggerLayer.empty()) checkpoints.back()["layer"] = o.triggerLayer;
     }
     objects.push_back({{"name", "Checkpoints"},
                        {"components", {{{"type", "CheckpointContainer"}}}},
@@ -159,8 +160,10 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
     for (const Vector3& p : o.finishLine) {
         json line = {{"name", "FinishLine"}, {"tag", "FinishLine"}, {"transform", Position(p)}};
         if (o.triggers) line["components"] = json::array({TriggerBox()});
+        if (!o.triggerLayer.empty()) line["layer"] = o.triggerLayer;
         objects.push_back(line);
     }
+    for (const json& extra : o.extraObjects) objects.push_back(extra);
     return json{{"objects", objects}}.dump();
 }
 
@@ -218,6 +221,12 @@ nlohmann::json RaceTest::DefaultRacers(int opponents) const {
     for (int k = 1; k <= opponents; ++k)
         fields["opponentCars"].push_back({{"template", "Opponents/Rival" + std::to_string(k)}});
     return fields;
+}
+
+void RaceTest::CopyGameResources() {
+    std::filesystem::copy(previousResources_, resources.Path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
 }
 
 void RaceTest::FreshEngine() {

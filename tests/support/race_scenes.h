@@ -86,6 +86,10 @@ struct RaceSceneOptions {
     bool replayManager = true;
     /// Gives the finish line and the checkpoints trigger boxes across the road.
     bool triggers = false;
+    /// The layer of those trigger volumes; "Default" when empty.
+    std::string triggerLayer;
+    /// Further root objects, as scene-file nodes (ground, props).
+    nlohmann::json extraObjects = nlohmann::json::array();
     /// The scene's name (the best-time keys carry it).
     std::string sceneName = "TestTrack";
 };
@@ -122,6 +126,9 @@ protected:
     void WriteDefaultTemplates(int opponents = 3);
     /// Race manager fields for the default templates: playerCar, opponentCars.
     nlohmann::json DefaultRacers(int opponents = 3) const;
+    /// Copies the game's own resources (the motorbike templates, their materials and sounds) into
+    /// the test's resource folder.
+    void CopyGameResources();
     /// Replaces the engine with a fresh one (for tables of cases that each load a race).
     void FreshEngine();
     /// Loads the scene of `options`; fails the test when it is refused.

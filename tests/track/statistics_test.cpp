@@ -9,6 +9,7 @@
 #include "platform/storage/prefs.h"
 #include "support/race_scenes.h"
 #include "track/progress_tracker.h"
+#include "track/rank_manager.h"
 #include "vehicle/car_controller.h"
 
 namespace redline::test {
@@ -222,6 +223,25 @@ TEST_F(StatisticsTest, RunningOutOfTimeKnocksTheRacerOut) {
     const float frozen = Rival()->lapTimeCounter;
     Simulate(1);
     EXPECT_EQ(Rival()->lapTimeCounter, frozen);
+}
+
+TEST_F(StatisticsTest, ATimedDriftFinishesAtZeroAndAnEliminationClockEndsNothing) {
+    LoadStill({{"_raceType", "Drift"}, {"timeLimit", true}, {"driftTimeLimit", 2}}, 0);
+    EXPECT_NEAR(Player()->lapTimeCounter, 2, 0.05f);
+    ASSERT_TRUE(RunUntil([&] { return Player()->finishedRace; }, 3));
+    EXPECT_NEAR(Time::Now() - raceStart, 2, 0.05);
+    EXPECT_FALSE(Player()->knockedOut);
+    EXPECT_TRUE(Race().raceCompleted);
+
+    FreshEngine();
+    LoadStill({{"_raceType", "Elimination"}, {"eliminationTime", 1}}, 2);
+    Simulate(1.5);
+    EXPECT_EQ(RankManager::instance->currentRacers, 2) << "one racer eliminated at 1 s";
+    for (Statistics* r : Racers()) {
+        if (r->knockedOut) continue;
+        EXPECT_LT(r->lapTimeCounter, 0);
+        EXPECT_FALSE(r->finishedRace);
+    }
 }
 
 TEST_F(StatisticsTest, SpeedTrapsSumTheVehicleSpeedInASpeedTrapRace) {

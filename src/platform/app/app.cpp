@@ -1,6 +1,5 @@
 #include "platform/app/app.h"
 
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
@@ -25,12 +24,8 @@
 
 namespace redline {
 
-std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
-    CLI::App cli{"Redline: a motorbike racing game.\n"
-                 "Opens a window where there is a display; with --headless (or without a display)\n"
-                 "it runs the game without window, sound or devices, as fast as the CPU allows."};
+void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window, sound or devices");
-    cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "Stop after this many frames");
@@ -45,14 +40,30 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--quiet", o.quiet, "Write the log to the log file only");
     cli.add_option("--input", o.inputScript, "Scripted input timeline (JSON) to play back")
         ->check(CLI::ExistingFile);
-    auto* shot = cli.add_option("--screenshot", o.screenshot,
-                                "Write a PNG of one frame to this file, then stop (needs a window)");
+    auto* shot =
+        cli.add_option("--screenshot", o.screenshot,
+                       "Write a PNG of one frame to this file, then stop (needs a window)");
     cli.add_option("--screenshot-frame", o.screenshotFrame,
                    "The frame --screenshot captures, counted from 1 (60)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
     cli.add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh between frames");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
+}
+
+std::string CheckRunOptions(const AppOptions& o) {
+    if (!o.screenshot.empty() && o.headless)
+        return "--screenshot needs a window; it cannot be used with --headless";
+    return {};
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{
+        "Redline: a motorbike racing game.\n"
+        "Opens a window where there is a display; with --headless (or without a display)\n"
+        "it runs the game without window, sound or devices, as fast as the CPU allows."};
+    cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
+    AddRunOptions(cli, o);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -62,8 +73,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
         return 2;
     }
-    if (!o.screenshot.empty() && o.headless) {
-        std::cerr << "redline: --screenshot needs a window; it cannot be used with --headless\n";
+    if (std::string problem = CheckRunOptions(o); !problem.empty()) {
+        std::cerr << "redline: " << problem << '\n';
         return 2;
     }
     return std::nullopt;
@@ -80,13 +91,16 @@ bool DisplayAvailable() {
 namespace {
 
 /// True when the loop should stop after the frame that just ran.
-bool LimitReached(const AppOptions& o, const Engine& engine, double elapsed) {
+bool LimitReached(const AppOptions& o, const RunHooks& hooks, const Engine& engine,
+                  double elapsed) {
     if (Application::QuitRequested()) return true;
-    if (o.frames > 0 && const_cast<Engine&>(engine).TimeValues().frameCount >= o.frames) return true;
+    if (hooks.finished && hooks.finished()) return true;
+    if (o.frames > 0 && const_cast<Engine&>(engine).TimeValues().frameCount >= o.frames)
+        return true;
     return o.seconds > 0 && elapsed >= o.seconds - 1e-9;
 }
 
-int RunHeadless(const AppOptions& o, Engine& engine) {
+int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
     // Without a limit a headless run would never end.
@@ -97,14 +111,15 @@ int RunHeadless(const AppOptions& o, Engine& engine) {
     while (true) {
         engine.Tick(frame);
         elapsed += o.frameTime;
-        if (LimitReached(limits, engine, elapsed)) break;
+        stats.simulatedSeconds = elapsed;
+        if (LimitReached(limits, hooks, engine, elapsed)) break;
     }
     return 0;
 }
 
 /// Real-time frames in the window until it closes, the game quits or a limit is reached. With
 /// --screenshot, the chosen frame is captured and written, and the run stops there.
-int RunWindowed(const AppOptions& o, Engine& engine) {
+int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     using Clock = std::chrono::steady_clock;
     RenderSystem& render = engine.Service<RenderSystem>();
     // Without vertical sync a frame is at least this long, so an idle menu does not spin a core.
@@ -117,6 +132,7 @@ int RunWindowed(const AppOptions& o, Engine& engine) {
         const bool shoot = !o.screenshot.empty() && frame == o.screenshotFrame;
         if (shoot) render.CaptureNextFrame();
         engine.Tick(static_cast<float>(frameSeconds));
+        stats.simulatedSeconds += frameSeconds;
         if (shoot) {
             const Image* image = render.LastCapture();
             if (!image || !image->SavePng(o.screenshot)) {
@@ -136,7 +152,8 @@ int RunWindowed(const AppOptions& o, Engine& engine) {
         }
         frameSeconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (LimitReached(o, engine, std::chrono::duration<double>(now - start).count())) break;
+        if (LimitReached(o, hooks, engine, std::chrono::duration<double>(now - start).count()))
+            break;
     }
     return 0;
 }
@@ -165,7 +182,7 @@ bool StartInputAndAudio(const AppOptions& o, Engine& engine) {
 
 }  // namespace
 
-int RunApp(const AppOptions& o) {
+int RunApp(const AppOptions& o, const RunHooks& hooks) {
     if (!o.resourceDir.empty()) SetResourceDirectory(o.resourceDir);
     const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir;
     std::error_code ec;
@@ -177,9 +194,9 @@ int RunApp(const AppOptions& o) {
     auto store = KeyValueStore::Open(dataDir / kStoreFileName);
     Prefs::Attach(store.get());
 
-    const uint64_t seed = o.seed ? *o.seed
-                                 : static_cast<uint64_t>(
-                                       std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     const std::filesystem::path layers = ResourceDirectory() / "layers.json";
     if (std::filesystem::exists(layers, ec)) LayerTable::LoadSettings(layers);
@@ -225,8 +242,18 @@ int RunApp(const AppOptions& o) {
             std::cerr << '\n';
             result = 2;
         }
+        if (result == 0 && hooks.beforeStart) result = hooks.beforeStart();
         if (result == 0 && !scenes.LoadSceneNow(scene)) result = 1;
-        if (result == 0) result = headless ? RunHeadless(o, engine) : RunWindowed(o, engine);
+        if (result == 0) {
+            RunStats stats;
+            const auto wallStart = std::chrono::steady_clock::now();
+            result = headless ? RunHeadless(o, hooks, engine, stats)
+                              : RunWindowed(o, hooks, engine, stats);
+            stats.frames = engine.TimeValues().frameCount;
+            stats.wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (result == 0 && hooks.afterRun) result = hooks.afterRun(stats);
+        }
     }
     Prefs::Attach(nullptr);
     Log::CloseFile();

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace redline {
 
@@ -33,6 +38,26 @@ struct AppOptions {
     bool fullscreen = false;
 };
 
+/// How a run went, for commands that report on it.
+struct RunStats {
+    uint64_t frames = 0;
+    /// Game time that passed (unscaled), seconds.
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+};
+
+/// What a command built on the game loop adds to a run; every part is optional.
+struct RunHooks {
+    /// Once the saved data is open, before the first scene loads. A non-zero result ends the
+    /// run at once with that exit code.
+    std::function<int()> beforeStart;
+    /// After every frame: true ends the run.
+    std::function<bool()> finished;
+    /// After the last frame, with the engine and the scene still alive. Its result is the exit
+    /// code of a run that went well.
+    std::function<int(const RunStats&)> afterRun;
+};
+
 /// True when a window can be opened here: an X11 or Wayland display is named in the
 /// environment, or SDL is told which video driver to use.
 bool DisplayAvailable();
@@ -40,11 +65,15 @@ bool DisplayAvailable();
 /// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage
 /// error, with a message on standard error), or nothing when the program should run.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+/// Adds the options of a run (--headless, --seed, --data-dir, ...) to a command's own parser.
+void AddRunOptions(CLI::App& cli, AppOptions& options);
+/// Checks what the parser cannot: a usage error's message, or empty.
+std::string CheckRunOptions(const AppOptions& options);
 
 /// Runs the game with these options and returns the process exit code: 0 when it ran, 2 for an
 /// unknown scene, 1 when it could not start (or a screenshot could not be written). With a
 /// display and without --headless it opens the game window and runs in real time until the
 /// window closes or the game quits; otherwise it runs headless.
-int RunApp(const AppOptions& options);
+int RunApp(const AppOptions& options, const RunHooks& hooks = {});
 
 }  // namespace redline

@@ -87,28 +87,41 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == ignore) return false;
     if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+    if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    // A plain box or ball is answered here, exactly, and Bullet's own test is skipped (it misses
+    // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
+    // this callback's own result all the same.
+    const int type = object->getCollisionShape()->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return true;
+    btScalar fraction = 1;
+    btVector3 normal;
+    if (ExactHit(*object, -1, ToBt(origin), ToBt(origin + direction * length), fraction, normal) &&
+        fraction > 0)
+        const_cast<LayerRayCallback*>(this)->Record(*object, -1, fraction, normal);
+    return false;
 }
 
 btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result,
                                            bool normalInWorldSpace) {
-    const PhysicsActor* actor = ActorOf(result.m_collisionObject);
-    if (!actor) return m_closestHitFraction;
     const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* collider = actor->ColliderAt(part);
-    if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
-        return m_closestHitFraction;
     // A ray that starts inside a convex shape reports it at the origin; such a shape is not hit.
-    if (result.m_hitFraction <= 0)
-        return m_closestHitFraction;
-    if (!collectAll && result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-
+    if (result.m_hitFraction <= 0) return m_closestHitFraction;
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
     btScalar fraction = result.m_hitFraction;
     ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
              fraction, normal);
+    return Record(*result.m_collisionObject, part, fraction, normal);
+}
+
+btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btScalar fraction,
+                                  const btVector3& normal) {
+    const PhysicsActor* actor = ActorOf(&object);
+    if (!actor) return m_closestHitFraction;
+    Collider* collider = actor->ColliderAt(part);
+    if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
+        return m_closestHitFraction;
     if (!collectAll && fraction >= m_closestHitFraction) return m_closestHitFraction;
     RaycastHit hit;
     hit.distance = static_cast<float>(fraction) * length;
@@ -122,7 +135,7 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
                         : &collider->GetTransform();
     hit.triangleIndex = actor->kind == PhysicsActor::Kind::Static ? part : -1;
 
-    m_collisionObject = result.m_collisionObject;
+    m_collisionObject = &object;
     if (collectAll) {
         hits.push_back(hit);
         return m_closestHitFraction;

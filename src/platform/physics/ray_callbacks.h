@@ -18,6 +18,11 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override;
 
+    /// Keeps a hit on `part` of `object` (a compound child or triangle; -1 for none) if it is the
+    /// closest so far (or always, collecting all); answers the fraction Bullet may cut the ray to.
+    btScalar Record(const btCollisionObject& object, int part, btScalar fraction,
+                    const btVector3& normal);
+
     Vector3 origin;
     Vector3 direction;
     float length;

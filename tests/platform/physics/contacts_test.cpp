@@ -108,6 +108,19 @@ TEST_F(LayersTest, IgnoreCollisionPassesThroughRacersAndRestsOnTheTrack) {
     EXPECT_NEAR(Body("Parked")->Position().x, 0.0f, 1e-3f);
 }
 
+TEST_F(LayersTest, TriggersOnTheTrackLayerSeeRacersOnIgnoreCollision) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Ghost", -3, 0.5f),
+        R"({"name": "FinishLine", "layer": "Track", "transform": {"position": [0, 1, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})",
+        R"({"name": "OldGate", "layer": "Default", "transform": {"position": [1.5, 1, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})"})));
+    Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
+    Body("Ghost")->SetVelocity({10, 0, 0});
+    Steps(50);
+    EXPECT_EQ(ContactLog::Count("FinishLine.TriggerEnter:GhostBody"), 1);
+    EXPECT_EQ(ContactLog::Count("OldGate.TriggerEnter:GhostBody"), 0);
+}
+
 TEST_F(LayersTest, ALayerChangedAtRunTimeCountsFromTheNextStep) {
     ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -1.3f, 0.5f)})));
     Object("ParkedBody")->AddComponent<ContactLog>();

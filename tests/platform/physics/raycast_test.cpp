@@ -51,6 +51,27 @@ TEST_F(RaycastTest, ClosestHitSkipsTriggersAndReportsPointNormalDistanceCollider
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));        // no direction
 }
 
+TEST_F(RaycastTest, HitsOnBoxesAndBallsAreExactHoweverLargeTheyAre) {
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Plain", "transform": {"position": [0, -10, 0], "rotation": [0, 30, 0]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [4000, 20, 4000]}}]})",
+        R"({"name": "Dome", "transform": {"position": [0, 0, 3000]},
+            "components": [{"type": "SphereCollider", "fields": {"radius": 500}}]})"})));
+    Steps(1);
+    for (const Vector3& from : {Vector3{0, 1, 0}, Vector3{1234.5f, 0.3f, -987.6f}, Vector3{-1500, 2, 1000}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::Down(), hit, 10));
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << from.x;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({700, 300, 3000}, Vector3::Left(), hit, 1000));
+    EXPECT_EQ(hit.collider->Name(), "Dome");
+    EXPECT_NEAR(hit.point.x, 400.0f, 1e-3f);  // 300 up on a ball of 500: 400 out
+    EXPECT_NEAR(hit.normal.y, 0.6f, 1e-4f);
+    // A ray that starts inside a collider does not hit it.
+    EXPECT_FALSE(Physics::Raycast({0, 0, 3000}, Vector3::Left(), hit, 1000));
+}
+
 TEST_F(RaycastTest, AllHitsComeNearestFirstAndHonourTheMask) {
     LoadRange();
     std::vector<std::string> names;

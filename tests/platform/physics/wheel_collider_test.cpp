@@ -9,6 +9,7 @@
 #include "platform/data/asset.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/wheel_collider.h"
 

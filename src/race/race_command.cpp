@@ -1,0 +1,251 @@
+#include "race/race_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "frontend/player_data.h"
+#include "platform/app/app.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/storage/prefs.h"
+#include "race/race_enums.h"
+#include "race/race_manager.h"
+#include "track/statistics.h"
+
+namespace redline {
+
+namespace {
+
+using nlohmann::json;
+
+struct RaceRequest {
+    std::string track;
+    std::string type = "Circuit";
+    int laps = 3;
+    int opponents = 5;
+    std::string difficulty = "Medium";
+    std::string vehicle = "Falcon";
+    bool json = false;
+};
+
+/// The most opponents a track's grid holds beside the player.
+constexpr int kMaxOpponents = 7;
+
+/// The tracks the game offers: resources/tracks.json lists their scene names.
+std::vector<std::string> TrackNames() {
+    std::ifstream in(ResourceDirectory() / "tracks.json");
+    json data = json::parse(in, nullptr, false);
+    std::vector<std::string> names;
+    if (data.is_object() && data["tracks"].is_array())
+        for (const json& t : data["tracks"])
+            if (t.is_string()) names.push_back(t.get<std::string>());
+    return names;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+/// A usage error's message, or empty when the request can be raced.
+std::string Validate(const RaceRequest& r) {
+    const std::vector<std::string> tracks = TrackNames();
+    if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
+        return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
+    if (!ParseEnum<RaceType>(r.type)) {
+        std::vector<std::string> types;
+        for (const EnumEntry& e : EnumEntries<RaceType>()) types.emplace_back(e.name);
+        return "unknown race type '" + r.type + "'; the race types are: " + Join(types);
+    }
+    if (r.difficulty != "Easy" && r.difficulty != "Medium" && r.difficulty != "Hard")
+        return "unknown difficulty '" + r.difficulty + "'; it is Easy, Medium or Hard";
+    if (r.vehicle.empty() || r.vehicle.find_first_of("/\\.") != std::string::npos ||
+        ResolveResourceFile("PlayerVehicles/" + r.vehicle, ".json").empty())
+        return "unknown vehicle '" + r.vehicle + "'";
+    return {};
+}
+
+struct RacerResult {
+    Statistics* stats;
+    std::string status;  // "finished", "knockedOut", "running"
+};
+
+/// Finished racers in the order they finished, then those still running by position, then the
+/// knocked-out ones.
+std::vector<RacerResult> Results() {
+    std::vector<RacerResult> racers;
+    for (Statistics* s : FindAll<Statistics>()) {
+        racers.push_back({s, s->knockedOut     ? "knockedOut"
+                             : s->finishedRace ? "finished"
+                                               : "running"});
+    }
+    auto group = [](const RacerResult& r) {
+        return r.status == "finished" ? 0 : r.status == "running" ? 1 : 2;
+    };
+    std::stable_sort(racers.begin(), racers.end(), [&](const RacerResult& a, const RacerResult& b) {
+        if (group(a) != group(b)) return group(a) < group(b);
+        return a.stats->rank < b.stats->rank;
+    });
+    return racers;
+}
+
+std::string TimeText(const RacerResult& r) {
+    if (r.status == "knockedOut") return "Knocked Out";
+    if (r.status == "running") return "Running...";
+    return r.stats->totalRaceTime;
+}
+
+int PrintResults(const RaceRequest& request, uint64_t seed, const RunStats& run,
+                 int startCurrency) {
+    RaceManager* race = RaceManager::instance.Get();
+    if (!race) {
+        std::cerr << "redline race: the track '" << request.track << "' has no race manager\n";
+        return 1;
+    }
+    const std::vector<RacerResult> racers = Results();
+    bool completed = false;
+    RaceRewards reward;
+    for (const RacerResult& r : racers) {
+        if (!r.stats->CompareTag("Player")) continue;
+        completed = r.status == "finished";
+        const int rank = r.stats->rank;
+        if (completed && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
+            reward = race->raceRewards[static_cast<size_t>(rank - 1)];
+    }
+    // What was actually paid: the balance saturates at its limit.
+    const int currency = PlayerData::currency - startCurrency;
+
+    if (request.json) {
+        json out = {{"track", request.track},        {"raceType", request.type},
+                    {"laps", race->totalLaps},       {"seed", seed},
+                    {"completed", completed},        {"simulatedSeconds", run.simulatedSeconds},
+                    {"wallSeconds", run.wallSeconds}};
+        json list = json::array();
+        int position = 1;
+        for (const RacerResult& r : racers) {
+            list.push_back({{"position", position++},
+                            {"name", r.stats->racerDetails.racerName},
+                            {"vehicle", r.stats->racerDetails.vehicleName},
+                            {"player", r.stats->CompareTag("Player")},
+                            {"status", r.status},
+                            {"bestLap", r.stats->bestLapTime},
+                            {"totalTime", TimeText(r)},
+                            {"bestLapSeconds", r.stats->bestLapCounter},
+                            {"totalSeconds", r.stats->totalTimeCounter}});
+        }
+        out["racers"] = list;
+        out["reward"] = {{"currency", currency},
+                         {"vehicleUnlock", reward.vehicleUnlock},
+                         {"trackUnlock", reward.trackUnlock}};
+        std::cout << out.dump(2) << '\n';
+        return 0;
+    }
+    std::printf("%s, %s, %d laps (seed %llu): %.1f s of racing in %.2f s\n\n",
+                request.track.c_str(), request.type.c_str(), race->totalLaps,
+                static_cast<unsigned long long>(seed), run.simulatedSeconds, run.wallSeconds);
+    std::printf("  %-4s %-20s %-10s %-12s %s\n", "Pos", "Name", "Vehicle", "Best lap",
+                "Total time");
+    int position = 1;
+    for (const RacerResult& r : racers) {
+        std::string name = r.stats->racerDetails.racerName;
+        if (r.stats->CompareTag("Player")) name += " (you)";
+        std::printf("  %-4d %-20s %-10s %-12s %s\n", position++, name.c_str(),
+                    r.stats->racerDetails.vehicleName.c_str(),
+                    r.stats->bestLapCounter > 0 ? r.stats->bestLapTime.c_str() : "-",
+                    TimeText(r).c_str());
+    }
+    std::printf("\nReward: %s\n",
+                currency > 0 ? (std::to_string(currency) + " currency").c_str() : "none");
+    if (!reward.vehicleUnlock.empty())
+        std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
+    if (!reward.trackUnlock.empty())
+        std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int RunRaceCommand(int argc, char** argv) {
+    RaceRequest request;
+    AppOptions options;
+    CLI::App cli{"Runs one race and prints its results."};
+    cli.name("redline race");
+    cli.add_option("--track", request.track, "Track to race on")->required();
+    cli.add_option("--type", request.type,
+                   "Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints, Elimination or Drift");
+    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(CLI::Range(1, 50));
+    cli.add_option("--opponents", request.opponents, "Computer opponents (0 to 7)")
+        ->check(CLI::Range(0, kMaxOpponents));
+    cli.add_option("--difficulty", request.difficulty, "Easy, Medium or Hard");
+    cli.add_option("--vehicle", request.vehicle, "The player's vehicle");
+    cli.add_flag("--json", request.json, "Print the results as one JSON object");
+    AddRunOptions(cli, options);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "redline race: " << e.what()
+                  << "\nRun 'redline race --help' for the options.\n";
+        return 2;
+    }
+    if (std::string problem = CheckRunOptions(options); !problem.empty()) {
+        std::cerr << "redline race: " << problem << '\n';
+        return 2;
+    }
+    // Resources decide which tracks and vehicles exist.
+    if (!options.resourceDir.empty()) SetResourceDirectory(options.resourceDir);
+    if (std::string problem = Validate(request); !problem.empty()) {
+        std::cerr << "redline race: " << problem << '\n';
+        return 2;
+    }
+    options.scene = request.track;
+    if (!options.seed) options.seed = std::random_device{}();
+    // A race that never ends by itself (or a stuck one) still stops.
+    if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;
+    if (request.json) options.quiet = true;
+
+    int startCurrency = 0;
+    bool handedToComputer = false;
+    RunHooks hooks;
+    hooks.beforeStart = [&] {
+        // What the menu writes before it loads a track.
+        Prefs::SetString("PlayerVehicle", request.vehicle);
+        Prefs::SetInt("Laps", request.laps);
+        Prefs::SetInt("Opponents", request.opponents);
+        Prefs::SetString("AiDifficulty", request.difficulty);
+        Prefs::SetString("RaceType", request.type);
+        startCurrency = PlayerData::currency;
+        return 0;
+    };
+    hooks.finished = [&] {
+        RaceManager* race = RaceManager::instance.Get();
+        if (!race) return true;
+        if (Application::IsHeadless() && !handedToComputer) {
+            if (GameObject* player = Engine::Current().FindWithTag("Player")) {
+                if (auto* stats = player->GetComponent<Statistics>()) stats->AIMode();
+                handedToComputer = true;
+            }
+        }
+        // Done once every racer has finished or been knocked out.
+        std::vector<Statistics*> racers = FindAll<Statistics>();
+        return !racers.empty() && std::all_of(racers.begin(), racers.end(), [](Statistics* s) {
+            return s->finishedRace || s->knockedOut;
+        });
+    };
+    hooks.afterRun = [&](const RunStats& run) {
+        return PrintResults(request, *options.seed, run, startCurrency);
+    };
+    return RunApp(options, hooks);
+}
+
+}  // namespace redline

@@ -14,6 +14,9 @@
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/math/number_text.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/render/shader.h"
 #include "race/data_loader.h"
 #include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
@@ -238,9 +241,28 @@ void RaceManager::ChangeLayer(Transform& racer, std::string_view LayerName) {
     for (Transform* t : Descendants(racer)) t->GetGameObject().SetLayer(layer);
 }
 
-// Renderers and materials come with the rendering service; until then nothing is drawn that
-// could be made see-through.
-void RaceManager::ChangeMaterial(Transform&) {}
+void RaceManager::ChangeMaterial(Transform& racer) {
+    // Without a ghost shader a several-material renderer takes the same see-through shader as a
+    // one-material renderer does.
+    std::shared_ptr<Shader> shader = ghostShader ? ghostShader : Shader::Find("Transparent/Diffuse");
+    auto seeThrough = [&](Material& material) {
+        material.shader = shader;
+        material.color.a = ghostAlpha;
+    };
+    for (Renderer* renderer : racer.GetGameObject().GetComponentsInChildren<Renderer>(true)) {
+        const size_t slots = renderer->materials.size();
+        if (slots == 0) continue;
+        if (useGhostMaterial) {
+            if (slots == 1)
+                renderer->SetMaterial(ghostMaterial);
+            else
+                renderer->materials.assign(slots, ghostMaterial);
+            continue;
+        }
+        for (const std::shared_ptr<Material>& own : renderer->GetMaterials())
+            if (own) seeThrough(*own);
+    }
+}
 
 void RaceManager::DisableRacerInput(GameObject& racer) {
     if (PlayerControl* player = racer.GetComponent<PlayerControl>()) player->SetEnabled(false);
@@ -295,9 +317,10 @@ void RaceManager::Fields(FieldVisitor& v) {
     v("opponentNamesList", opponentNamesList);
     v("eliminationList", eliminationList);
     v("opponentNames", opponentNames);
-    // nameReader is a run-time reader, and ghostShader / ghostMaterial join the list with the
-    // rendering service's shader and material types.
+    // nameReader is a run-time reader over `opponentNames`.
     v("playerName", playerName);
+    v("ghostShader", ghostShader);
+    v("ghostMaterial", ghostMaterial);
     v("startCountdown", startCountdown);
     v("continueAfterFinish", continueAfterFinish);
     v("showRacerNames", showRacerNames);

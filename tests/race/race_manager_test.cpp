@@ -5,6 +5,8 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/core/layers.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader.h"
 #include "platform/storage/prefs.h"
 #include "support/race_scenes.h"
 #include "track/statistics.h"
@@ -185,6 +187,42 @@ TEST_F(RaceManagerTest, TheRespawnWaitStandsStillWhilePaused) {
     Race().PauseRace();
     ASSERT_TRUE(RunUntil([&] { return child.Layer() == LayerTable::kDefault; }, 3));
     EXPECT_NEAR(engine->TimeValues().realtime - realStart, 8, 2 * kFrame);
+}
+
+TEST_F(RaceManagerTest, ChangeMaterialMakesAVehicleSeeThrough) {
+    ASSERT_TRUE(LoadCircuit());
+    Tick();
+    auto shared = std::make_shared<Material>();
+    shared->color = Color(0.2f, 0.4f, 0.6f, 1);
+    auto build = [&] {
+        GameObject* car = CreateGameObject("Car");
+        GameObject* body = CreateGameObject("Body", &car->GetTransform());
+        GameObject* wheel = CreateGameObject("Wheel", &body->GetTransform());
+        body->AddComponent<MeshRenderer>()->materials = {shared};
+        wheel->AddComponent<MeshRenderer>()->materials = {shared, shared};
+        return car;
+    };
+    GameObject* car = build();
+    Race().ghostAlpha = 0.3f;
+    Race().ChangeMaterial(car->GetTransform());
+    std::vector<Renderer*> renderers = car->GetComponentsInChildren<Renderer>();
+    ASSERT_EQ(renderers.size(), 2u);
+    for (Renderer* r : renderers) {
+        for (const auto& m : r->materials) {
+            EXPECT_NE(m, shared);
+            EXPECT_EQ(m->shader->Name(), "Transparent/Diffuse");
+            EXPECT_EQ(m->color, Color(0.2f, 0.4f, 0.6f, 0.3f));
+        }
+    }
+    EXPECT_EQ(shared->color.a, 1) << "the shared material is left alone";
+
+    auto ghost = std::make_shared<Material>();
+    Race().useGhostMaterial = true;
+    Race().ghostMaterial = ghost;
+    GameObject* other = build();
+    Race().ChangeMaterial(other->GetTransform());
+    for (Renderer* r : other->GetComponentsInChildren<Renderer>())
+        for (const auto& m : r->materials) EXPECT_EQ(m, ghost);
 }
 
 TEST_F(RaceManagerTest, FormatTime) {

@@ -83,6 +83,11 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.position = collider.GetTransform().Position();
     rt.rotation = collider.GetTransform().Rotation();
     rt.body = collider.CanMove() ? BodyFor(collider) : nullptr;
+    if (!collider.CanMove() && rt.refusal.empty() && !rt.warnedStatic && BodyFor(collider)) {
+        Log::Warning(std::string(collider.TypeName()) + " on " + object.Path() +
+                     ": only convex shapes move with a Rigidbody; this one stays static");
+        rt.warnedStatic = true;
+    }
     if (!BuildColliderShape(collider)) return;
 
     if (rt.body && !rt.trigger) {

@@ -86,6 +86,8 @@ struct ColliderRuntime {
     Quaternion rotation;
     /// Why the collider has no shape; empty while it has one.
     std::string refusal;
+    /// Said once: a static shape under a body does not move with it.
+    bool warnedStatic = false;
 };
 
 /// Forces and moves waiting for the next step.

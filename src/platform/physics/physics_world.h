@@ -3,7 +3,8 @@
 // terrains register with it while they are enabled. One fixed step, PhysicsStep(dt):
 //   1. take over what code changed since the last step: transforms, layers, fields, shapes;
 //      drag, forces and gravity go into the velocities; interpolated moves start
-//   2. every wheel collider casts its ray and applies suspension and tyre forces
+//   2. every wheel collider casts its ray; then a few rounds over all wheels in which each
+//      suspension pushes and each tyre grips (see WheelCollider::Suspend)
 //   3. Bullet integrates once (collisions, constraints, positions)
 //   4. body poses are written to their transforms
 //   5. trigger and collision hooks are delivered to the behaviours of both sides

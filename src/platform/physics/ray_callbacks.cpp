@@ -15,8 +15,9 @@ namespace {
 
 // Bullet casts rays at convex shapes with an iterative method that lands within millimetres and
 // tilts the normal a little, which a stiff wheel spring turns into jitter and creep. Boxes and
-// balls, the usual ground and barriers, are solved exactly here instead. `from` and `to` are the
-// ray's ends in world space; false when the exact test misses (Bullet's answer is kept then).
+// balls (the usual ground and barriers) and capsules are solved exactly here instead. `from` and
+// `to` are the ray's ends in world space; false when the exact test misses or the ray starts
+// inside (Bullet's answer is kept then).
 bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, const btVector3& to,
               btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object.getCollisionShape();
@@ -66,6 +67,47 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
         normal = pose.getBasis() * (a + d * t).normalized();
         return true;
     }
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        // The nearest of the side and the two end balls.
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const int up = capsule->getUpAxis();
+        const btScalar r = capsule->getRadius(), half = capsule->getHalfHeight();
+        btScalar best = 2;
+        btVector3 bestNormal(0, 1, 0);
+        // Side: the cylinder about the up axis, between the ends.
+        const int u = (up + 1) % 3, v = (up + 2) % 3;
+        const btScalar qa = d[u] * d[u] + d[v] * d[v];
+        const btScalar qb = a[u] * d[u] + a[v] * d[v];
+        const btScalar qc = a[u] * a[u] + a[v] * a[v] - r * r;
+        if (qa > 1e-12f && qb * qb - qa * qc >= 0) {
+            const btScalar t = (-qb - std::sqrt(qb * qb - qa * qc)) / qa;
+            const btScalar along = a[up] + d[up] * t;
+            if (t >= 0 && t <= 1 && std::fabs(along) <= half) {
+                best = t;
+                bestNormal = a + d * t;
+                bestNormal[up] = 0;
+            }
+        }
+        bool inside = qc < 0 && std::fabs(a[up]) <= half;
+        for (const btScalar end : {-half, half}) {
+            btVector3 centre(0, 0, 0);
+            centre[up] = end;
+            const btVector3 rel = a - centre;
+            const btScalar dd = d.dot(d), ad = rel.dot(d), aa = rel.dot(rel) - r * r;
+            const btScalar disc = ad * ad - dd * aa;
+            inside = inside || aa < 0;
+            if (dd <= 0 || disc < 0) continue;
+            const btScalar t = (-ad - std::sqrt(disc)) / dd;
+            if (t >= 0 && t < best) {
+                best = t;
+                bestNormal = rel + d * t;
+            }
+        }
+        if (best > 1 || inside) return false;
+        fraction = best;
+        normal = pose.getBasis() * bestNormal.normalized();
+        return true;
+    }
     return false;
 }
 
@@ -88,11 +130,13 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (object == ignore) return false;
     if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
     if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
-    // A plain box or ball is answered here, exactly, and Bullet's own test is skipped (it misses
+    // A plain box, ball or capsule is answered here, exactly, and Bullet's own test is skipped (it misses
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.
     const int type = object->getCollisionShape()->getShapeType();
-    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return true;
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
+        type != CAPSULE_SHAPE_PROXYTYPE)
+        return true;
     btScalar fraction = 1;
     btVector3 normal;
     if (ExactHit(*object, -1, ToBt(origin), ToBt(origin + direction * length), fraction, normal) &&

@@ -21,8 +21,6 @@ constexpr float kSlipSpeedFloor = 0.5f;
 /// Below this sliding speed (m/s) the tyre holds like static friction, with its peak grip, so a
 /// parked vehicle does not creep.
 constexpr float kStaticSpeed = 1.0f;
-/// Rounds of the little solver that shares the work between brake and tyre, per tyre round.
-constexpr int kSpinRounds = 2;
 /// Share of a bottomed-out wheel's penetration pushed out per step, and the fastest it is pushed
 /// out (m/s), so a wheel deep in the ground comes out without launching its body.
 constexpr float kBumpStopBias = 0.2f;
@@ -339,25 +337,33 @@ void WheelCollider::TyreRound(float dt) {
     c.latLimit = c.gripLat * c.load * dt;
     const float r = std::max(radius, 0.01f);
     const float inertia = WheelInertia(mass, r);
-    // Along the tyre: brake and road share the wheel's spin, so they settle together whether the
-    // wheel rolls or locks.
-    float vLong = static_cast<float>(c.Relative().dot(c.forward));
-    float longDelta = 0;
-    for (int round = 0; round < kSpinRounds; ++round) {
-        const float brake =
-            std::clamp(c.brakeImpulse - spin_ * inertia, -c.brakeLimit, c.brakeLimit);
-        spin_ += (brake - c.brakeImpulse) / inertia;
-        c.brakeImpulse = brake;
-        const float slip = spin_ * r - vLong;
-        const float tyre = std::clamp(c.tyreImpulse + slip / (r * r / inertia + c.kLong),
-                                      -c.tyreLimit, c.tyreLimit);
-        const float delta = tyre - c.tyreImpulse;
-        c.tyreImpulse = tyre;
-        spin_ -= delta * r / inertia;
-        vLong += delta * c.kLong;
-        longDelta += delta;
+    // Along the tyre: brake and road share the wheel's spin. Solved together, not in turns (a
+    // light wheel against a heavy body would take hundreds of turns to settle):
+    //   held   - the brake can keep the wheel still while the tyre stops the contact point;
+    //   turning - otherwise the brake gives what it can and the tyre matches rim and road.
+    const float vLong = static_cast<float>(c.Relative().dot(c.forward));
+    const float rimShare = r * r / inertia;
+    float tyreDelta = 0, brakeDelta = 0;
+    bool held = false;
+    if (c.kLong > 1e-9f) {
+        const float tyre = std::clamp(c.tyreImpulse - vLong / c.kLong, -c.tyreLimit, c.tyreLimit);
+        tyreDelta = tyre - c.tyreImpulse;
+        brakeDelta = tyreDelta * r - spin_ * inertia;
+        held = std::fabs(c.brakeImpulse + brakeDelta) <= c.brakeLimit;
     }
-    c.Apply(c.forward * longDelta);
+    if (!held) {
+        const float brake = std::clamp(c.brakeImpulse + (c.kLong > 1e-9f ? brakeDelta : -spin_ * inertia),
+                                       -c.brakeLimit, c.brakeLimit);
+        brakeDelta = brake - c.brakeImpulse;
+        const float wanted =
+            (spin_ * r + brakeDelta * r / inertia - vLong) / (rimShare + std::max(c.kLong, 0.0f));
+        const float tyre = std::clamp(c.tyreImpulse + wanted, -c.tyreLimit, c.tyreLimit);
+        tyreDelta = tyre - c.tyreImpulse;
+    }
+    c.tyreImpulse += tyreDelta;
+    c.brakeImpulse += brakeDelta;
+    spin_ = held ? 0.0f : spin_ + (brakeDelta - tyreDelta * r) / inertia;
+    c.Apply(c.forward * tyreDelta);
     // Across the tyre: what stops the sideways slide, within the sideways grip.
     if (c.kLat > 0) {
         const float vLat = static_cast<float>(c.Relative().dot(c.side));

@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/data/asset.h"
 
 namespace redline::test {
@@ -40,6 +43,29 @@ TEST_F(ContactsTest, TriggerReportsEnterStayAndExitOnceEachToBothSides) {
     EXPECT_EQ(gate.back(), "Gate.TriggerExit:BallShape");
     // A trigger does not stop anything.
     EXPECT_NEAR(Body("Ball")->Velocity().x, 5.0f, 1e-4f);
+}
+
+TEST_F(ContactsTest, TriggerRidingOnABodyReportsToTheBodysObject) {
+    // A cart with a sensor box in front of it rolls up to a wall: the sensor sees the wall first.
+    ASSERT_TRUE(LoadSceneText(Scene({
+        R"({"name": "Wall", "transform": {"position": [5, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 4, 4]}},
+            {"type": "ContactLog"}]})",
+        R"({"name": "Cart", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "ContactLog"}],
+            "children": [{"name": "Hull", "components": [{"type": "SphereCollider", "fields": {"radius": 0.5}}]},
+                         {"name": "Sensor", "transform": {"position": [1.5, 0, 0]}, "components": [
+                            {"type": "BoxCollider", "fields": {"isTrigger": true}}]}]})"})));
+    Body("Cart")->SetVelocity({2, 0, 0});
+    Steps(150);  // reaches the wall after 2 s
+    EXPECT_EQ(ContactLog::Count("Cart.TriggerEnter:Wall"), 1);
+    EXPECT_EQ(ContactLog::Count("Wall.TriggerEnter:Sensor"), 1);
+    EXPECT_EQ(ContactLog::Count("Cart.CollisionEnter:Wall"), 1);
+    // The sensor came first.
+    const auto& lines = ContactLog::Lines();
+    const auto first = std::find(lines.begin(), lines.end(), "Cart.TriggerEnter:Wall");
+    const auto hit = std::find(lines.begin(), lines.end(), "Cart.CollisionEnter:Wall");
+    EXPECT_LT(first - lines.begin(), hit - lines.begin());
+    // The sensor rides with the body, it does not weigh it or collide.
+    EXPECT_EQ(Object("Sensor")->GetComponent<BoxCollider>()->AttachedRigidbody(), Body("Cart"));
 }
 
 TEST_F(ContactsTest, ABodyAsleepInATriggerGoesOnStaying) {

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sphere_collider.h"
@@ -51,7 +52,7 @@ TEST_F(RaycastTest, ClosestHitSkipsTriggersAndReportsPointNormalDistanceCollider
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));        // no direction
 }
 
-TEST_F(RaycastTest, HitsOnBoxesAndBallsAreExactHoweverLargeTheyAre) {
+TEST_F(RaycastTest, HitsOnBoxesBallsAndCapsulesAreExactHoweverLargeTheyAre) {
     ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Plain", "transform": {"position": [0, -10, 0], "rotation": [0, 30, 0]},
             "components": [{"type": "BoxCollider", "fields": {"size": [4000, 20, 4000]}}]})",
         R"({"name": "Dome", "transform": {"position": [0, 0, 3000]},
@@ -70,6 +71,21 @@ TEST_F(RaycastTest, HitsOnBoxesAndBallsAreExactHoweverLargeTheyAre) {
     EXPECT_NEAR(hit.normal.y, 0.6f, 1e-4f);
     // A ray that starts inside a collider does not hit it.
     EXPECT_FALSE(Physics::Raycast({0, 0, 3000}, Vector3::Left(), hit, 1000));
+
+    // A capsule lying along x (2 m long, radius 0.5) at (0, 1, -50): its side, its round end.
+    GameObject* log = CreateGameObject("Log");
+    log->GetTransform().SetPosition({0, 1, -50});
+    auto* capsule = log->AddComponent<CapsuleCollider>();
+    capsule->direction = 0;
+    capsule->height = 2;
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0.2f, 5, -50.3f}, Vector3::Down(), hit, 10));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.point.y, 1 + std::sqrt(0.25f - 0.09f), 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({5, 1, -50}, Vector3::Left(), hit, 10));
+    EXPECT_NEAR(hit.point.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0.4f, 1, -50}, Vector3::Up(), 10));  // from inside
 }
 
 TEST_F(RaycastTest, AllHitsComeNearestFirstAndHonourTheMask) {
@@ -148,7 +164,17 @@ TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     a->AddComponent<MeshCollider>()->sharedMesh = flat;
     GameObject* b = CreateGameObject("OutOfRange");
     b->AddComponent<MeshCollider>()->sharedMesh = broken;
+    // A triangle mesh under a body cannot move with it: said once, and it stays where it is.
+    GameObject* cart = CreateGameObject("Cart");
+    cart->GetTransform().SetPosition({50, 0, 0});
+    cart->AddComponent<Rigidbody>()->useGravity = false;
+    cart->AddComponent<SphereCollider>();
+    GameObject* bed = CreateGameObject("Bed", &cart->GetTransform());
+    bed->AddComponent<MeshCollider>()->sharedMesh = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<int32_t>{0, 1, 2});
     Steps(2);
+    EXPECT_TRUE(log.ContainsPart("MeshCollider on Cart/Bed: only convex shapes move with a Rigidbody"));
+    EXPECT_EQ(bed->GetComponent<MeshCollider>()->AttachedRigidbody(), nullptr);
     EXPECT_TRUE(log.ContainsPart("MeshCollider on Sliver: the mesh has no triangle with an area"));
     EXPECT_TRUE(log.ContainsPart("MeshCollider on OutOfRange: the mesh has a triangle index out of range"));
     EXPECT_FALSE(Physics::Raycast({0.5f, 1, 0.2f}, {0, -1, 0}, 5));

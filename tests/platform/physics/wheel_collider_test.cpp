@@ -225,6 +225,23 @@ TEST_P(WheelRigKinds, FreeRollingGivesNearZeroSlipsAndSteeringTurnsWithSidewaysS
 INSTANTIATE_TEST_SUITE_P(Rigs, WheelRigKinds, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "TwoWheels" : "FourWheels"; });
 
+TEST_F(WheelRigTest, BrakesHoldOnASlopeAndFreeWheelsRollDownIt) {
+    // A 10 degree slope rising towards +z.
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Hill", "transform": {"position": [0, -1, 0], "rotation": [-10, 0, 0]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [200, 2, 200]}}]})",
+        Rig(1200, Car(), false, 0.95f)})));
+    Object("Rig")->GetTransform().SetRotation(Quaternion::Euler(-10, 0, 0));
+    for (const WheelSpot& s : Car()) Wheel(s.name)->brakeTorque = 3000;
+    Steps(100);
+    const Vector3 parked = Rig()->Position();
+    Steps(250);
+    EXPECT_LT(Vector3::Distance(Rig()->Position(), parked), 0.01f);
+    for (const WheelSpot& s : Car()) Wheel(s.name)->brakeTorque = 0;
+    Steps(100);
+    EXPECT_LT(Rig()->Position().z, parked.z - 1.0f);  // rolled back down
+    EXPECT_LT(Wheel("RL")->rpm, -5.0f);
+}
+
 TEST_F(WheelRigTest, InTheAirTheContactIsAllZeroAndTheWheelSpinsFree) {
     ASSERT_TRUE(LoadSceneText(Scene({Rig(200, Bike(), true, 20.0f)})));
     WheelCollider* rear = Wheel("Rear");

@@ -24,8 +24,12 @@ namespace redline {
 
 namespace {
 
-constexpr int kFront = 0;
-constexpr int kRear = 1;
+// Suspension of both wheels. The wheel mass gives the wheel's spin inertia: at 150 kg a front
+// wheel braked only by the road keeps so much spin that it pushes a stopped bike on at walking
+// pace for seconds, so the wheels weigh what a heavy sports wheel with its brake disc does.
+constexpr float kWheelMass = 50;
+constexpr float kWheelSpring = 60000;
+constexpr float kWheelDamper = 4500;
 
 GameObject& RootOf(GameObject& object) {
     GameObject* root = &object;
@@ -147,7 +151,8 @@ void Motorbike_Controller::SetupWheels() {
     wheeltransformList.push_back(rearWheelTransform);
     wheelcolliderList.push_back(rearWheelCollider);
     wheelsComponent.push_back(rearWheelCollider->GetGameObject().GetComponent<Wheels>());
-    for (const Ref<Wheels>& wheel : wheelsComponent) wheel->SetupWheelCollider(150, 60000, 4500);
+    for (const Ref<Wheels>& wheel : wheelsComponent)
+        wheel->SetupWheelCollider(kWheelMass, kWheelSpring, kWheelDamper);
 }
 
 void Motorbike_Controller::SetupGears() {
@@ -289,7 +294,10 @@ void Motorbike_Controller::Brake() {
     WheelCollider& rear = *rearWheelCollider;
     const Vector3 forward = GetTransform().Forward();
     if (!reversing && brakeInput > 0) {
-        rigid->AddForce(-forward * brakeForce);
+        // The push stops the bike at most: a brake never drives it backwards within the step
+        // in which it comes to rest.
+        const float rolling = std::max(0.0f, Vector3::Dot(rigid->Velocity(), forward));
+        rigid->AddForce(-forward * std::min(brakeForce, rigid->mass * rolling / Time::Delta()));
         rear.brakeTorque = brakeTorque * brakeInput;
         rear.motorTorque = 0;
     } else {

@@ -156,6 +156,13 @@ TEST_F(MotorbikeControllerTest, BrakingPushesBackAndBrakesTheRearWheel) {
     Steps(1);
     EXPECT_EQ(bike.rearWheelCollider->brakeTorque, 0);
     EXPECT_FALSE(bike.brakelightGroup->ActiveSelf());
+
+    // In the step it comes to rest the push only stops the bike; it never throws it backwards.
+    bike.rigid->SetVelocity(forward * 0.3f);
+    Steps(1);
+    bike.brakeInput = 1;
+    Steps(1);
+    EXPECT_NEAR(Vector3::Dot(bike.rigid->Velocity(), forward), 0, 1e-3f);
 }
 
 TEST_F(MotorbikeControllerTest, CoastingDragActsOnlyAbove1MetrePerSecond) {

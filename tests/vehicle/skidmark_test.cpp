@@ -112,7 +112,9 @@ TEST_F(SkidmarkTest, SpacingAndIntensityDecideWhetherASectionIsAdded) {
         const int got = s.AddSkidMark(c.pos, kUp, c.intensity, 0);
         EXPECT_EQ(got, c.result) << c.what;
         EXPECT_EQ(s.markIndex, c.markIndexAfter) << c.what;
-        if (got > 0) EXPECT_EQ(s.skidmarks[got].Intensity, c.stored) << c.what;
+        if (got > 0) {
+            EXPECT_EQ(s.skidmarks[got].Intensity, c.stored) << c.what;
+        }
     }
 }
 

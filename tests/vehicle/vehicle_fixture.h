@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,15 @@ protected:
         std::string json = R"({"objects": [)";
         for (size_t i = 0; i < objects.size(); ++i) json += (i ? "," : "") + objects[i];
         return json + "]}";
+    }
+
+    /// The flat test track of the resources with `objects` added: asphalt tiles with the
+    /// surface table, the skid-mark mesh, a sun and a camera.
+    bool LoadTestTrack(const std::vector<std::string>& objects) {
+        std::ifstream in(std::string(REDLINE_RESOURCE_DIR) + "/scenes/TestTrack.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        for (const std::string& o : objects) scene["objects"].push_back(nlohmann::json::parse(o));
+        return LoadSceneText(scene.dump(), "TestTrack");
     }
 
     Motorbike_Controller* Bike(const std::string& name = "Bike") {

@@ -87,7 +87,7 @@ TEST_F(WheelsTest, TheVehicleSetsUpTheSuspensionEvenWithoutASurfaceTable) {
         EXPECT_EQ(c.suspensionSpring.spring, 60000);
         EXPECT_EQ(c.suspensionSpring.damper, 4500);
         EXPECT_EQ(c.suspensionSpring.targetPosition, 0.5f);  // the template's, kept
-        EXPECT_EQ(c.mass, 150);
+        EXPECT_EQ(c.mass, 50);
         EXPECT_EQ(c.wheelDampingRate, 1);
         // No surface table: the wheel stays idle.
         EXPECT_FALSE(w.surfaceManager);
@@ -154,7 +154,9 @@ TEST_F(WheelsTest, OffRoadSurfacesEmitWhileTheBikeRollsFasterThan5MetresPerSecon
         Tick();
         EXPECT_EQ(w.shouldEmit, speed > 5) << speed;
         EXPECT_EQ(w.particleToEmit->ParticleCount() > 0, speed > 5) << speed;
-        if (speed > 5) EXPECT_NEAR(w.skidAudioSource->volume, 0.5f, 0.05f);  // hardly any slip
+        if (speed > 5) {
+            EXPECT_NEAR(w.skidAudioSource->volume, 0.5f, 0.05f);  // hardly any slip
+        }
         // Grass takes no marks.
         EXPECT_EQ(w.lastSkid, -1);
         EXPECT_EQ(engine->FindByName("Skidmarks")->GetComponent<Skidmark>()->markIndex, 0);

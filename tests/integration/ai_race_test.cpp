@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "control/opponent_control.h"
 #include "platform/core/layers.h"
@@ -30,6 +32,9 @@ protected:
     }
 
     bool Load(const TrackRaceOptions& options) {
+        // A 25 Hz physics step rides the bikes as well as 50 Hz here, at half the cost.
+        const char* step = std::getenv("AI_RACE_STEP");
+        Time::SetFixedDelta(step ? std::stof(step) : 0.04f);
         return LoadSceneText(TrackRaceScene(resources.Path(), options), "AiTestTrack");
     }
 
@@ -37,7 +42,7 @@ protected:
     bool RunRace(double seconds) {
         const double end = Time::Now() + seconds;
         while (Time::Now() < end) {
-            Tick(1, 1.0f / 30.0f);
+            Tick(1, frame_);
             bool all = RaceManager::instance && RaceManager::instance->raceStarted;
             for (Statistics* s : FindAll<Statistics>()) all = all && s->finishedRace;
             if (all) return true;
@@ -57,6 +62,7 @@ protected:
     }
 
     TempDir resources;
+    float frame_ = std::getenv("AI_RACE_FRAME") ? std::stof(std::getenv("AI_RACE_FRAME")) : 0.04f;
 
 private:
     std::filesystem::path previous_;

@@ -40,6 +40,7 @@ json Volume(const std::string& name, const std::string& tag, const std::vector<V
     for (auto& c : extra) components.push_back(c);
     return {{"name", name},
             {"tag", tag},
+            {"layer", "Track"},
             {"transform",
              {{"position", Vec(route[v.node] + Vector3{0, 2, 0})},
               {"rotation", {0, HeadingAt(route, v.node), 0}}}},
@@ -165,6 +166,7 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
     objects.push_back(
         {{"name", "FinishLine"},
          {"tag", "FinishLine"},
+         {"layer", "Track"},
          {"transform", {{"position", Vec(finish + Vector3{0, 2, 0})}, {"rotation", {0, yaw, 0}}}},
          {"components",
           {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {30, 8, 2}}}}}}}});

@@ -47,7 +47,8 @@ void CacheAsset(std::string_view type, std::string_view path, std::shared_ptr<As
 /// naming the path when it cannot be loaded.
 template <class T>
 std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = nullptr) {
-    if (auto found = FindCachedAsset(T::kAssetType, path)) return std::static_pointer_cast<T>(found);
+    if (auto found = FindCachedAsset(T::kAssetType, path))
+        return std::static_pointer_cast<T>(found);
     if constexpr (requires {
                       { T::FindBuiltin(path) } -> std::convertible_to<std::shared_ptr<T>>;
                   }) {
@@ -65,8 +66,10 @@ std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = null
         asset = T::LoadFile(file, error);
     if (!asset) {
         if (error.empty()) error = "cannot load " + file.string();
-        if (errorOut) *errorOut = error;
-        else Log::Error(error);
+        if (errorOut)
+            *errorOut = error;
+        else
+            Log::Error(error);
         return nullptr;
     }
     asset->SetResourcePath(std::string(path));
@@ -79,7 +82,8 @@ class TextAsset : public Asset {
 public:
     static constexpr std::string_view kAssetType = "TextAsset";
     static constexpr std::string_view kExtensions = ".txt .json";
-    static std::shared_ptr<TextAsset> LoadFile(const std::filesystem::path& file, std::string& error);
+    static std::shared_ptr<TextAsset> LoadFile(const std::filesystem::path& file,
+                                               std::string& error);
 
     explicit TextAsset(std::string text) : text_(std::move(text)) {}
     const std::string& Text() const { return text_; }

@@ -108,7 +108,17 @@ void ContactTracker::AddManifold(const btPersistentManifold& manifold) {
         Collider* a = actorA->ColliderAt(point.m_index0);
         Collider* b = actorB->ColliderAt(point.m_index1);
         if (!a || !b || a == b) continue;
-        Pair& pair = PairFor(*a, *b, trigger);
+        uint64_t key = PairKey(*a, *b);
+        if (trigger) {
+            // A trigger meets a body once, however many of its colliders are inside (a lap is
+            // one lap), and never the body it rides on.
+            Collider& volume = triggerA ? *a : *b;
+            Collider& other = triggerA ? *b : *a;
+            Rigidbody* body = other.AttachedRigidbody();
+            if (body && body == volume.AttachedRigidbody()) continue;
+            if (body) key = static_cast<uint64_t>(volume.Id().index) << 32 | body->Id().index;
+        }
+        Pair& pair = PairFor(key, *a, *b, trigger);
         const float distance = static_cast<float>(point.getDistance());
         pair.touching = pair.touching || (trigger ? distance < 0 : distance <= kTouchDistance);
         if (trigger) continue;
@@ -121,13 +131,19 @@ void ContactTracker::AddManifold(const btPersistentManifold& manifold) {
     }
 }
 
-ContactTracker::Pair& ContactTracker::PairFor(Collider& a, Collider& b, bool trigger) {
-    const uint64_t key = PairKey(a, b);
+ContactTracker::Pair& ContactTracker::PairFor(uint64_t key, Collider& a, Collider& b, bool trigger) {
     if (auto it = currentIndex_.find(key); it != currentIndex_.end()) return current_[it->second];
     Pair pair;
     pair.key = key;
     pair.a = &a;
     pair.b = &b;
+    // A pair that goes on keeps the colliders it began with (a body's trigger pair may be seen
+    // through another of its colliders this step).
+    if (auto it = previousIndex_.find(key); it != previousIndex_.end())
+        if (previous_[it->second].a && previous_[it->second].b) {
+            pair.a = previous_[it->second].a;
+            pair.b = previous_[it->second].b;
+        }
     pair.trigger = trigger;
     pair.relativeVelocity = StepVelocity(a) - StepVelocity(b);
     currentIndex_[key] = current_.size();

@@ -40,7 +40,7 @@ private:
     };
 
     void AddManifold(const btPersistentManifold& manifold);
-    Pair& PairFor(Collider& a, Collider& b, bool trigger);
+    Pair& PairFor(uint64_t key, Collider& a, Collider& b, bool trigger);
     bool WasTouching(uint64_t key) const;
 
     std::vector<Pair> current_, previous_;

@@ -342,6 +342,12 @@ void WheelCollider::TyreRound(float dt) {
     //   held   - the brake can keep the wheel still while the tyre stops the contact point;
     //   turning - otherwise the brake gives what it can and the tyre matches rim and road.
     const float vLong = static_cast<float>(c.Relative().dot(c.forward));
+    if (!c.self && !c.ground) {
+        // Nothing here can be pushed (a body moved by code, as a replay moves it, on still
+        // ground): the wheel just rolls with the road.
+        spin_ = vLong / r;
+        return;
+    }
     const float rimShare = r * r / inertia;
     float tyreDelta = 0, brakeDelta = 0;
     bool held = false;

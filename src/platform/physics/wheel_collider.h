@@ -30,9 +30,9 @@ struct JointSpring {
     /// N s/m: force per metre per second of compression speed.
     float damper = 4500.0f;
     /// Where along the travel the spring is relaxed: 0 at full extension (any compression pushes
-    /// back, like a car's spring), 1 at full compression. At rest a wheel carrying load W sits at
-    /// compression targetPosition * suspensionDistance + W / spring.
-    float targetPosition = 0.0f;
+    /// back), 1 at full compression; mid-travel unless set. At rest a wheel carrying load W sits
+    /// at compression targetPosition * suspensionDistance + W / spring.
+    float targetPosition = 0.5f;
 
     void Fields(FieldVisitor& v);
 };

@@ -163,9 +163,9 @@ void RegisterBuiltinShaders() {
     Shader::Register(reflective);
 
     ShaderDesc splat = Surface("Terrain/Splat4", kSplat, true);
-    splat.properties = {ColorProp("_Color"), TextureProp("_Control", "Black"),
-                        TextureProp("_Splat0"), TextureProp("_Splat1"), TextureProp("_Splat2"),
-                        TextureProp("_Splat3")};
+    splat.properties = {ColorProp("_Color"),    TextureProp("_Control", "Black"),
+                        TextureProp("_Splat0"), TextureProp("_Splat1"),
+                        TextureProp("_Splat2"), TextureProp("_Splat3")};
     Shader::Register(splat);
 
     ShaderDesc sky;

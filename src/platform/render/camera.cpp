@@ -11,7 +11,9 @@ namespace redline {
 namespace {
 
 /// -1, 0 or +1: a plane parallel to an axis picks no side of it.
-float SignOrZero(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float SignOrZero(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -30,8 +32,12 @@ void Camera::Fields(FieldVisitor& v) {
     v("targetTexture", targetTexture);
 }
 
-void Camera::OnEnable() { RenderSystem::Get().Register(this); }
-void Camera::OnDisable() { RenderSystem::Get().Unregister(this); }
+void Camera::OnEnable() {
+    RenderSystem::Get().Register(this);
+}
+void Camera::OnDisable() {
+    RenderSystem::Get().Unregister(this);
+}
 
 int Camera::TargetWidth() const {
     return targetTexture ? targetTexture->Width() : RenderSystem::Get().ScreenWidth();
@@ -47,8 +53,12 @@ Rect Camera::PixelRect() const {
     return {r.x * w, r.y * h, r.width * w, r.height * h};
 }
 
-int Camera::PixelWidth() const { return static_cast<int>(std::lround(PixelRect().width)); }
-int Camera::PixelHeight() const { return static_cast<int>(std::lround(PixelRect().height)); }
+int Camera::PixelWidth() const {
+    return static_cast<int>(std::lround(PixelRect().width));
+}
+int Camera::PixelHeight() const {
+    return static_cast<int>(std::lround(PixelRect().height));
+}
 
 float Camera::Aspect() const {
     if (aspect_) return *aspect_;
@@ -132,7 +142,9 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ViewportToWorldPoint({x, y, screen.z});
 }
 
-void Camera::Render() { RenderSystem::Get().RenderCamera(*this); }
+void Camera::Render() {
+    RenderSystem::Get().RenderCamera(*this);
+}
 
 Camera* Camera::Main() {
     for (Camera* c : RenderSystem::Get().Cameras())
@@ -140,8 +152,12 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-Camera* Camera::Current() { return RenderSystem::Get().CurrentCamera(); }
+Camera* Camera::Current() {
+    return RenderSystem::Get().CurrentCamera();
+}
 
-std::vector<Camera*> Camera::AllCameras() { return RenderSystem::Get().Cameras(); }
+std::vector<Camera*> Camera::AllCameras() {
+    return RenderSystem::Get().Cameras();
+}
 
 }  // namespace redline

@@ -31,6 +31,8 @@ struct DrawItem {
     int queue = 0;
     int sortingOrder = 0;
     bool receiveShadows = true;
+    /// Triangles drawn, when the mesh is not built without a window (particles); -1: the mesh's.
+    int triangles = -1;
 };
 
 /// Consecutive items that share mesh, material and shadow receiving: one instanced draw.

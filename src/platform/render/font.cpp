@@ -80,8 +80,8 @@ std::shared_ptr<Font> Font::Default() {
             if (!std::filesystem::is_regular_file(path, ec)) continue;
             if (auto f = LoadFile(path, error)) return f;
         }
-        Log::Error("No default font: install fonts-dejavu-core (" + std::string(kSystemFont) +
-                   ")" + (error.empty() ? "" : "; " + error));
+        Log::Error("No default font: install fonts-dejavu-core (" + std::string(kSystemFont) + ")" +
+                   (error.empty() ? "" : "; " + error));
         return std::shared_ptr<Font>();
     }();
     return font;
@@ -132,7 +132,8 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string& e
             if (c != U' ' && stbtt_FindGlyphIndex(&im.info, static_cast<int>(c)) == 0) continue;
             const stbtt_packedchar& p = packed[r][static_cast<size_t>(i)];
             // The atlas rows are stored bottom first, so v = 1 - the packer's top-down row.
-            im.glyphs[c] = {p.xoff, -p.yoff2, p.xoff2, -p.yoff, p.x0 * inv, 1.0f - p.y1 * inv,
+            im.glyphs[c] = {p.xoff,     -p.yoff2,          p.xoff2,
+                            -p.yoff,    p.x0 * inv,        1.0f - p.y1 * inv,
                             p.x1 * inv, 1.0f - p.y0 * inv, p.xadvance};
         }
 
@@ -156,7 +157,9 @@ const Font::Glyph* Font::FindGlyph(char32_t c) const {
     return it != impl_->glyphs.end() ? &it->second : nullptr;
 }
 
-bool Font::HasGlyph(char32_t c) const { return impl_->glyphs.contains(c); }
+bool Font::HasGlyph(char32_t c) const {
+    return impl_->glyphs.contains(c);
+}
 
 TextLayout Font::Layout(std::string_view utf8, float pixelSize, float lineSpacing) const {
     const Impl& im = *impl_;

@@ -14,7 +14,11 @@ void Light::Fields(FieldVisitor& v) {
     v("shadowStrength", shadowStrength);
 }
 
-void Light::OnEnable() { RenderSystem::Get().Register(this); }
-void Light::OnDisable() { RenderSystem::Get().Unregister(this); }
+void Light::OnEnable() {
+    RenderSystem::Get().Register(this);
+}
+void Light::OnDisable() {
+    RenderSystem::Get().Unregister(this);
+}
 
 }  // namespace redline

@@ -83,7 +83,8 @@ bool ReadKey(const std::string& key, const nlohmann::json& v, Material& m, std::
                 m.SetColor(name, c);
             } else {
                 float n[4] = {0, 0, 0, 0};
-                if (!ReadFloats(value, n, 4, 4)) return Fail(error, name + ": expected [x, y, z, w]");
+                if (!ReadFloats(value, n, 4, 4))
+                    return Fail(error, name + ": expected [x, y, z, w]");
                 m.SetVector(name, {n[0], n[1], n[2], n[3]});
             }
         }
@@ -166,7 +167,9 @@ int Material::RenderQueue() const {
     return renderQueue >= 0 ? renderQueue : ShaderInUse().Queue();
 }
 
-bool Material::HasProperty(std::string_view n) const { return ShaderInUse().HasProperty(n); }
+bool Material::HasProperty(std::string_view n) const {
+    return ShaderInUse().HasProperty(n);
+}
 
 const Shader& Material::ShaderInUse() const {
     if (shader) return *shader;
@@ -188,7 +191,9 @@ Color Material::GetColor(std::string_view n) const {
     return {v.x, v.y, v.z, v.w};
 }
 
-void Material::SetFloat(std::string_view n, float value) { floats_[std::string(n)] = value; }
+void Material::SetFloat(std::string_view n, float value) {
+    floats_[std::string(n)] = value;
+}
 
 float Material::GetFloat(std::string_view n) const {
     if (auto it = floats_.find(n); it != floats_.end()) return it->second;

@@ -27,7 +27,8 @@ class Material : public Asset {
 public:
     static constexpr std::string_view kAssetType = "Material";
     static constexpr std::string_view kExtensions = ".mat";
-    static std::shared_ptr<Material> LoadFile(const std::filesystem::path& file, std::string& error);
+    static std::shared_ptr<Material> LoadFile(const std::filesystem::path& file,
+                                              std::string& error);
     /// Parses the text of a material file; null with `error` naming the field when it cannot.
     static std::shared_ptr<Material> Parse(std::string_view json, std::string& error);
     /// "Default-Material": white, lit ("Standard").

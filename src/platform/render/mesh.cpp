@@ -57,7 +57,8 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::filesystem::path& file, std::str
     }
     if (data.contains("colors") && ReadVectors(data["colors"], 4, f)) {
         std::vector<Color> colors;
-        for (size_t i = 0; i + 3 < f.size(); i += 4) colors.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
+        for (size_t i = 0; i + 3 < f.size(); i += 4)
+            colors.push_back({f[i], f[i + 1], f[i + 2], f[i + 3]});
         mesh->SetColors(colors);
     }
     if (data.contains("normals") && ReadVectors(data["normals"], 3, f)) {

@@ -76,14 +76,18 @@ void ParticleSystem::OnCreate() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Play() { playing_ = true; }
+void ParticleSystem::Play() {
+    playing_ = true;
+}
 
 void ParticleSystem::Stop() {
     playing_ = false;
     emitCarry_ = 0;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 int ParticleSystem::ParticleCap() const {
     const float budget = QualitySettings::ParticleBudget();
@@ -221,6 +225,7 @@ void ParticleSystem::CollectDraws(const DrawContext& context, std::vector<DrawIt
     item.queue = m->RenderQueue();
     item.sortingOrder = sortingOrder;
     item.receiveShadows = false;
+    item.triangles = static_cast<int>(particles_.size() * 2);
     out.push_back(item);
 }
 

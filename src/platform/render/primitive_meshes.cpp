@@ -29,8 +29,8 @@ struct Builder {
         for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
             const Vector3 a = positions[triangles[t]], b = positions[triangles[t + 1]],
                           c = positions[triangles[t + 2]];
-            const Vector3 n = normals[triangles[t]] + normals[triangles[t + 1]] +
-                              normals[triangles[t + 2]];
+            const Vector3 n =
+                normals[triangles[t]] + normals[triangles[t + 1]] + normals[triangles[t + 2]];
             if (Vector3::Dot(Vector3::Cross(b - a, c - a), n) < 0.0f)
                 std::swap(triangles[t + 1], triangles[t + 2]);
         }
@@ -80,7 +80,8 @@ void Revolve(Builder& b, const std::vector<Vector3>& profile, const std::vector<
             const float phi = kPi * 2.0f * static_cast<float>(s) / static_cast<float>(segments);
             const float cx = std::cos(phi), cz = std::sin(phi);
             const Vector3 p{profile[r].x * cx, profile[r].y, profile[r].x * cz};
-            const Vector3 n = Vector3{normals[r].x * cx, normals[r].y, normals[r].x * cz}.Normalized();
+            const Vector3 n =
+                Vector3{normals[r].x * cx, normals[r].y, normals[r].x * cz}.Normalized();
             b.Add(p, n, {1.0f - static_cast<float>(s) / segments, profile[r].z});
         }
     }
@@ -171,12 +172,18 @@ std::shared_ptr<Mesh> MakeQuad() {
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Box: return MakeBox();
-        case PrimitiveType::Sphere: return MakeSphere();
-        case PrimitiveType::Cylinder: return MakeCylinder();
-        case PrimitiveType::Capsule: return MakeCapsule();
-        case PrimitiveType::Plane: return MakePlane();
-        case PrimitiveType::Quad: return MakeQuad();
+        case PrimitiveType::Box:
+            return MakeBox();
+        case PrimitiveType::Sphere:
+            return MakeSphere();
+        case PrimitiveType::Cylinder:
+            return MakeCylinder();
+        case PrimitiveType::Capsule:
+            return MakeCapsule();
+        case PrimitiveType::Plane:
+            return MakePlane();
+        case PrimitiveType::Quad:
+            return MakeQuad();
     }
     return MakeBox();
 }

@@ -14,7 +14,9 @@ std::vector<QualityLevel> MakeLevels() {
     return levels;
 }
 
-QualityState& State() { return Engine::Current().Service<QualityState>(); }
+QualityState& State() {
+    return Engine::Current().Service<QualityState>();
+}
 
 bool SameTargets(const QualityLevel& a, const QualityLevel& b) {
     return a.renderScale == b.renderScale && a.antiAliasing == b.antiAliasing &&
@@ -47,9 +49,13 @@ std::vector<std::string> QualitySettings::Names() {
     return names;
 }
 
-int QualitySettings::DefaultLevel() { return 2; }
+int QualitySettings::DefaultLevel() {
+    return 2;
+}
 
-int QualitySettings::GetQualityLevel() { return State().level; }
+int QualitySettings::GetQualityLevel() {
+    return State().level;
+}
 
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     QualityState& s = State();
@@ -75,9 +81,13 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     s.active.shadowResolution = before.shadowResolution;
 }
 
-const QualityLevel& QualitySettings::Current() { return State().active; }
+const QualityLevel& QualitySettings::Current() {
+    return State().active;
+}
 
-int QualitySettings::PixelLightCount() { return State().active.pixelLightCount; }
+int QualitySettings::PixelLightCount() {
+    return State().active.pixelLightCount;
+}
 
 void QualitySettings::SetPixelLightCount(int count) {
     State().active.pixelLightCount = std::max(0, count);

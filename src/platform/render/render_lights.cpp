@@ -38,13 +38,13 @@ LightData ToData(const Light& l) {
 /// The sphere around the part of the camera's view that shadows cover.
 void ShadowedRegion(const Camera& camera, float distance, Vector3& centre, float& radius) {
     const float nearZ = camera.nearClipPlane, farZ = std::min(camera.farClipPlane, distance);
-    Matrix4x4 projection = camera.orthographic
-                               ? Matrix4x4::Orthographic(
-                                     -camera.orthographicSize * camera.Aspect(),
-                                     camera.orthographicSize * camera.Aspect(),
-                                     -camera.orthographicSize, camera.orthographicSize, nearZ, farZ)
-                               : Matrix4x4::Perspective(camera.fieldOfView, camera.Aspect(),
-                                                        nearZ, farZ);
+    Matrix4x4 projection =
+        camera.orthographic
+            ? Matrix4x4::Orthographic(-camera.orthographicSize * camera.Aspect(),
+                                      camera.orthographicSize * camera.Aspect(),
+                                      -camera.orthographicSize, camera.orthographicSize, nearZ,
+                                      farZ)
+            : Matrix4x4::Perspective(camera.fieldOfView, camera.Aspect(), nearZ, farZ);
     const Matrix4x4 toWorld = (projection * camera.WorldToCameraMatrix()).Inverse();
     Vector3 corners[8];
     Vector3 sum;
@@ -67,16 +67,16 @@ void RenderSystem::SetupLights(CameraPass& pass, const Camera& camera) {
         if (!l->IsActiveAndEnabled() || l->intensity <= 0) continue;
         (l->type == LightType::Directional ? directional : point).push_back(l);
     }
-    std::stable_sort(directional.begin(), directional.end(),
-                     [](const Light* a, const Light* b) { return Brightness(*a) > Brightness(*b); });
+    std::stable_sort(directional.begin(), directional.end(), [](const Light* a, const Light* b) {
+        return Brightness(*a) > Brightness(*b);
+    });
     const Vector3 eye = pass.position;
     auto importance = [&eye](const Light* l) {
         const float d = Vector3::Distance(l->GetTransform().Position(), eye);
         return Brightness(*l) / (1.0f + d / std::max(1e-3f, l->range));
     };
-    std::stable_sort(point.begin(), point.end(), [&](const Light* a, const Light* b) {
-        return importance(a) > importance(b);
-    });
+    std::stable_sort(point.begin(), point.end(),
+                     [&](const Light* a, const Light* b) { return importance(a) > importance(b); });
     std::vector<const Light*> ordered = directional;
     ordered.insert(ordered.end(), point.begin(), point.end());
 

@@ -4,7 +4,9 @@
 
 namespace redline {
 
-Color RenderSettings::AmbientLight() { return RenderSystem::Get().environment.ambientLight; }
+Color RenderSettings::AmbientLight() {
+    return RenderSystem::Get().environment.ambientLight;
+}
 
 void RenderSettings::SetAmbientLight(Color color) {
     RenderSystem::Get().environment.ambientLight = color;
@@ -20,7 +22,9 @@ void RenderSettings::SetSkybox(std::shared_ptr<Material> material) {
     RenderSystem::Get().environment.skybox = std::move(material);
 }
 
-bool RenderSettings::InvertCulling() { return RenderSystem::Get().environment.invertCulling; }
+bool RenderSettings::InvertCulling() {
+    return RenderSystem::Get().environment.invertCulling;
+}
 
 void RenderSettings::SetInvertCulling(bool invert) {
     RenderSystem::Get().environment.invertCulling = invert;
@@ -30,6 +34,11 @@ void LightingSettings::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v("ambientLight", ambientLight);
     v("skybox", skybox);
+}
+
+void LightingSettings::OnDisable() {
+    RenderSettings::SetAmbientLight(RenderSystem::Environment{}.ambientLight);
+    RenderSettings::SetSkybox(nullptr);
 }
 
 void LightingSettings::OnEnable() {

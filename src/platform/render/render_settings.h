@@ -29,7 +29,8 @@ public:
 /// A new procedural sky material ("Skybox/Procedural" with its default colours).
 std::shared_ptr<Material> DefaultSkyMaterial();
 
-/// Puts its values into RenderSettings while it is enabled (one per scene).
+/// Puts its values into RenderSettings while it is enabled (one per scene); when it goes (its
+/// scene unloads) the defaults come back, so the next scene does not inherit its look.
 class LightingSettings : public Behaviour {
     REDLINE_COMPONENT(LightingSettings)
 
@@ -41,6 +42,7 @@ class LightingSettings : public Behaviour {
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace redline

@@ -57,7 +57,9 @@ RenderSystem::~RenderSystem() {
     device_.reset();
 }
 
-RenderSystem& RenderSystem::Get() { return Engine::Current().Service<RenderSystem>(); }
+RenderSystem& RenderSystem::Get() {
+    return Engine::Current().Service<RenderSystem>();
+}
 
 bool RenderSystem::OpenWindow(const WindowSettings& settings) {
     if (device_) return true;
@@ -76,7 +78,9 @@ bool RenderSystem::OpenWindow(const WindowSettings& settings) {
     return true;
 }
 
-Window* RenderSystem::GetWindow() const { return device_ ? &device_->GetWindow() : nullptr; }
+Window* RenderSystem::GetWindow() const {
+    return device_ ? &device_->GetWindow() : nullptr;
+}
 
 void RenderSystem::HandleWindowEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
@@ -106,8 +110,9 @@ void RenderSystem::SetLogicalScreenSize(int width, int height) {
 int RenderSystem::AddOverlay(OverlayHandler handler, int order) {
     const int id = nextOverlayId_++;
     overlays_.push_back({id, order, std::move(handler)});
-    std::stable_sort(overlays_.begin(), overlays_.end(),
-                     [](const OverlayEntry& a, const OverlayEntry& b) { return a.order < b.order; });
+    std::stable_sort(
+        overlays_.begin(), overlays_.end(),
+        [](const OverlayEntry& a, const OverlayEntry& b) { return a.order < b.order; });
     return id;
 }
 
@@ -122,7 +127,9 @@ bool RenderSystem::ReadPixels(RenderTexture& texture, Image& out) {
 void RenderSystem::Register(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
-void RenderSystem::Unregister(Camera* c) { Remove(cameras_, c); }
+void RenderSystem::Unregister(Camera* c) {
+    Remove(cameras_, c);
+}
 
 void RenderSystem::Register(Renderer* r) {
     if (std::find(renderers_.begin(), renderers_.end(), r) != renderers_.end()) return;
@@ -138,7 +145,9 @@ void RenderSystem::Unregister(Renderer* r) {
 void RenderSystem::Register(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
 }
-void RenderSystem::Unregister(Light* l) { Remove(lights_, l); }
+void RenderSystem::Unregister(Light* l) {
+    Remove(lights_, l);
+}
 
 std::vector<Camera*> RenderSystem::Cameras() const {
     std::vector<Camera*> out = cameras_;
@@ -215,15 +224,22 @@ CameraPass RenderSystem::BuildPass(Camera& camera) {
     pass.background = camera.backgroundColor;
     pass.invertCulling = environment.invertCulling;
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox: pass.clear = PassClear::Sky; break;
-        case CameraClearFlags::SolidColor: pass.clear = PassClear::Color; break;
-        case CameraClearFlags::Depth: pass.clear = PassClear::Depth; break;
-        case CameraClearFlags::Nothing: pass.clear = PassClear::None; break;
+        case CameraClearFlags::Skybox:
+            pass.clear = PassClear::Sky;
+            break;
+        case CameraClearFlags::SolidColor:
+            pass.clear = PassClear::Color;
+            break;
+        case CameraClearFlags::Depth:
+            pass.clear = PassClear::Depth;
+            break;
+        case CameraClearFlags::Nothing:
+            pass.clear = PassClear::None;
+            break;
     }
     if (pass.clear == PassClear::Sky) pass.sky = SkyFor(camera);
 
-    const std::vector<Renderer*> visible =
-        VisibleRenderers(camera, pass.projection * pass.view);
+    const std::vector<Renderer*> visible = VisibleRenderers(camera, pass.projection * pass.view);
     CallBeforeRender(visible, camera);
     CollectDraws(pass, visible);
     SetupLights(pass, camera);
@@ -262,10 +278,9 @@ void RenderSystem::CallBeforeRender(const std::vector<Renderer*>& visible, Camer
 
 void RenderSystem::CollectDraws(CameraPass& pass, const std::vector<Renderer*>& visible) {
     const Matrix4x4 toWorld = pass.view.Inverse();
-    const DrawContext context{*pass.camera, pass.position,
-                              toWorld.MultiplyVector(Vector3::Right()).Normalized(),
-                              toWorld.MultiplyVector(Vector3::Up()).Normalized(),
-                              device_ != nullptr};
+    const DrawContext context{
+        *pass.camera, pass.position, toWorld.MultiplyVector(Vector3::Right()).Normalized(),
+        toWorld.MultiplyVector(Vector3::Up()).Normalized(), device_ != nullptr};
     std::vector<DrawItem> items;
     for (Renderer* r : visible) {
         if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) continue;
@@ -281,7 +296,8 @@ void RenderSystem::CollectDraws(CameraPass& pass, const std::vector<Renderer*>& 
 }
 
 const Material* RenderSystem::SkyFor(const Camera& camera) {
-    if (auto* sky = camera.GetComponent<Skybox>(); sky && sky->IsActiveAndEnabled() && sky->material)
+    if (auto* sky = camera.GetComponent<Skybox>();
+        sky && sky->IsActiveAndEnabled() && sky->material)
         return sky->material.get();
     return RenderSettings::Skybox().get();
 }
@@ -293,8 +309,10 @@ void RenderSystem::CountPass(const CameraPass& pass) {
         ++stats_.drawCalls;
         if (item.material != lastMaterial) ++stats_.materialSwitches;
         lastMaterial = item.material;
-        stats_.triangles +=
-            static_cast<int>(item.mesh->Triangles(item.subMesh).size() / 3 * instances);
+        const size_t triangles = item.triangles >= 0
+                                     ? static_cast<size_t>(item.triangles)
+                                     : item.mesh->Triangles(item.subMesh).size() / 3;
+        stats_.triangles += static_cast<int>(triangles * instances);
     };
     if (pass.sky) ++stats_.drawCalls;
     for (const DrawBatch& b : pass.opaqueBatches) count(pass.opaque[b.first], b.count);

@@ -38,7 +38,9 @@ std::shared_ptr<Material> Renderer::OwnSlot(size_t slot) {
     return m;
 }
 
-std::shared_ptr<Material> Renderer::GetMaterial() { return OwnSlot(0); }
+std::shared_ptr<Material> Renderer::GetMaterial() {
+    return OwnSlot(0);
+}
 
 std::vector<std::shared_ptr<Material>> Renderer::GetMaterials() {
     const size_t n = std::max<size_t>(1, materials.size());
@@ -60,8 +62,12 @@ void Renderer::Fields(FieldVisitor& v) {
     v("sortingOrder", sortingOrder);
 }
 
-void Renderer::OnEnable() { RenderSystem::Get().Register(this); }
-void Renderer::OnDisable() { RenderSystem::Get().Unregister(this); }
+void Renderer::OnEnable() {
+    RenderSystem::Get().Register(this);
+}
+void Renderer::OnDisable() {
+    RenderSystem::Get().Unregister(this);
+}
 
 void Renderer::AddMeshDraws(const Mesh& mesh, const Matrix4x4& model, const DrawContext& context,
                             std::vector<DrawItem>& out) const {
@@ -69,8 +75,8 @@ void Renderer::AddMeshDraws(const Mesh& mesh, const Matrix4x4& model, const Draw
     const float distance = Vector3::Distance(centre, context.cameraPosition);
     const size_t slots = std::max<size_t>(1, materials.size());
     for (size_t i = 0; i < slots; ++i) {
-        const Material* m = i < materials.size() && materials[i] ? materials[i].get()
-                                                                 : Material::Default().get();
+        const Material* m =
+            i < materials.size() && materials[i] ? materials[i].get() : Material::Default().get();
         DrawItem item;
         item.mesh = &mesh;
         // Slots past the last sub-mesh draw the last one again.
@@ -92,8 +98,8 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     const Vector3 e = local.extents;
     Vector3 extents;
     for (int row = 0; row < 3; ++row)
-        extents[row] = std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y +
-                       std::fabs(m(row, 2)) * e.z;
+        extents[row] =
+            std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y + std::fabs(m(row, 2)) * e.z;
     return {c, extents};
 }
 

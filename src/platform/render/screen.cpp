@@ -5,8 +5,12 @@
 
 namespace redline {
 
-int Screen::Width() { return RenderSystem::Get().ScreenWidth(); }
-int Screen::Height() { return RenderSystem::Get().ScreenHeight(); }
+int Screen::Width() {
+    return RenderSystem::Get().ScreenWidth();
+}
+int Screen::Height() {
+    return RenderSystem::Get().ScreenHeight();
+}
 
 bool Screen::FullScreen() {
     Window* w = RenderSystem::Get().GetWindow();

@@ -47,11 +47,15 @@ std::shared_ptr<Shader> Shader::LoadFile(const std::filesystem::path& file, std:
     return nullptr;
 }
 
-std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+std::shared_ptr<Shader> Shader::FindBuiltin(std::string_view name) {
     EnsureBuiltins();
     Registry& r = GetRegistry();
     auto it = r.shaders.find(name);
-    if (it != r.shaders.end()) return it->second;
+    return it != r.shaders.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+    if (auto shader = FindBuiltin(name)) return shader;
     Log::Warning("No shader named \"" + std::string(name) + "\"");
     return nullptr;
 }

@@ -70,7 +70,8 @@ public:
     static constexpr std::string_view kExtensions = ".shader";
     /// Shaders are only made in code; a file never loads.
     static std::shared_ptr<Shader> LoadFile(const std::filesystem::path& file, std::string& error);
-    static std::shared_ptr<Shader> FindBuiltin(std::string_view name) { return Find(name); }
+    /// The registered shader of that name, or null (quietly: the asset loader tries files next).
+    static std::shared_ptr<Shader> FindBuiltin(std::string_view name);
 
     /// The shader with this name, or null (and a warning) when there is none.
     static std::shared_ptr<Shader> Find(std::string_view name);

@@ -33,8 +33,8 @@ Vector2 TextMesh::Size() {
 }
 
 void TextMesh::Rebuild() const {
-    const Built wanted{text, FontInUse(), fontSize, characterSize, lineSpacing, anchor, alignment,
-                       color};
+    const Built wanted{text,        FontInUse(), fontSize,  characterSize,
+                       lineSpacing, anchor,      alignment, color};
     if (wanted == built_) return;
     built_ = wanted;
     mesh_.Clear();
@@ -104,8 +104,8 @@ void TextMesh::CollectDraws(const DrawContext& context, std::vector<DrawItem>& o
     item.material = &m;
     item.shader = &m.ShaderInUse();
     item.model = model;
-    item.distance = Vector3::Distance(model.MultiplyPoint3x4(mesh_.GetBounds().center),
-                                      context.cameraPosition);
+    item.distance =
+        Vector3::Distance(model.MultiplyPoint3x4(mesh_.GetBounds().center), context.cameraPosition);
     item.queue = m.RenderQueue();
     item.sortingOrder = sortingOrder;
     item.receiveShadows = false;

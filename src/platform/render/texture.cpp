@@ -37,8 +37,12 @@ std::shared_ptr<Texture2D> Texture2D::FindBuiltin(std::string_view name) {
     return nullptr;
 }
 
-std::shared_ptr<Texture2D> Texture2D::White() { return FindBuiltin("White"); }
-std::shared_ptr<Texture2D> Texture2D::Black() { return FindBuiltin("Black"); }
+std::shared_ptr<Texture2D> Texture2D::White() {
+    return FindBuiltin("White");
+}
+std::shared_ptr<Texture2D> Texture2D::Black() {
+    return FindBuiltin("Black");
+}
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file,
                                                std::string& error) {
@@ -62,8 +66,8 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const uint8_t> bytes, std
     int w = 0, h = 0, channels = 0;
     // Files store the top row first; our row 0 is the bottom row, as OpenGL samples it.
     stbi_set_flip_vertically_on_load_thread(1);
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                          &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         error = std::string("not a readable image (") + stbi_failure_reason() + ")";
         return nullptr;
@@ -94,7 +98,9 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
-void Texture2D::SetPixel(int x, int y, Color color) { SetPixel32(x, y, color.ToColor32()); }
+void Texture2D::SetPixel(int x, int y, Color color) {
+    SetPixel32(x, y, color.ToColor32());
+}
 
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -121,7 +127,7 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::LoadFile(const std::filesystem::path& file,
-                                                      std::string& error) {
+                                                       std::string& error) {
     std::ifstream in(file, std::ios::binary);
     const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
@@ -140,8 +146,9 @@ std::shared_ptr<RenderTexture> RenderTexture::LoadFile(const std::filesystem::pa
     int width = 0, height = 0, depth = 0;
     if (!size("width", 256, width) || !size("height", 256, height) || !size("depth", 16, depth) ||
         width < 1 || height < 1 || width > 8192 || height > 8192) {
-        error = file.string() + ": \"width\" and \"height\" must be whole numbers of pixels "
-                                "from 1 to 8192, \"depth\" 0, 16 or 24";
+        error = file.string() +
+                ": \"width\" and \"height\" must be whole numbers of pixels "
+                "from 1 to 8192, \"depth\" 0, 16 or 24";
         return nullptr;
     }
     if (depth != 0 && depth != 16 && depth != 24) {

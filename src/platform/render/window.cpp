@@ -75,10 +75,16 @@ void Window::SetFullscreen(bool fullscreen) {
         Log::Warning(std::string("Cannot change full-screen mode: ") + SDL_GetError());
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
-unsigned Window::Id() const { return SDL_GetWindowID(window_); }
+unsigned Window::Id() const {
+    return SDL_GetWindowID(window_);
+}
 
 }  // namespace redline

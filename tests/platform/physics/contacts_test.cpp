@@ -18,23 +18,32 @@ using ::testing::ElementsAre;
 class ContactsTest : public PhysicsTest {};
 
 TEST_F(ContactsTest, TriggerReportsEnterStayAndExitOnceEachToBothSides) {
-    // A ball flies through a trigger box, to the behaviours of both objects.
+    // A two-part ball flies through a trigger box, to the behaviours of both objects.
     ASSERT_TRUE(LoadSceneText(Scene({
         R"({"name": "Gate", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1, 4, 4]}},
             {"type": "ContactLog"}]})",
         R"({"name": "Ball", "transform": {"position": [-3, 0, 0]}, "components": [
             {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "ContactLog"}],
-            "children": [{"name": "BallShape", "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}]}]})"})));
+            "children": [{"name": "BallShape", "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}]},
+                         {"name": "BallTail", "transform": {"position": [-0.6, 0, 0]}, "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}}]},
+                         {"name": "BallAura", "components": [{"type": "SphereCollider", "fields": {"radius": 1, "isTrigger": true}}]}]})"})));
     Body("Ball")->SetVelocity({5, 0, 0});
     Steps(100);  // 2 s: through and well out
     EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:BallShape"), 1);
     EXPECT_EQ(ContactLog::Count("Gate.TriggerExit:BallShape"), 1);
     EXPECT_EQ(ContactLog::Count("Ball.TriggerEnter:Gate"), 1);  // to the body's object
+    // The aura, a trigger riding on the ball, meets the gate's box: triggers do not meet triggers.
+    EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:BallAura"), 0);
     EXPECT_EQ(ContactLog::Count("Ball.TriggerExit:Gate"), 1);
-    // 1.5 m of overlap at 5 m/s is 0.3 s: about 15 steps, with enter first and exit last.
+    // The body meets the gate once though two of its colliders pass: 2.1 m of overlap at 5 m/s
+    // is 0.42 s, about 21 steps, with enter first and exit last. Its own aura never meets it.
     const int stays = ContactLog::Count("Gate.TriggerStay:BallShape");
-    EXPECT_GE(stays, 12);
-    EXPECT_LE(stays, 17);
+    EXPECT_GE(stays, 18);
+    EXPECT_LE(stays, 23);
+    for (const auto& l : ContactLog::Lines()) {
+        EXPECT_EQ(l.find("BallTail"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Ball.Trigger") == 0 && l.find(":Ball") != std::string::npos, false) << l;
+    }
     EXPECT_EQ(ContactLog::Count("Ball.TriggerStay:Gate"), stays);
     std::vector<std::string> gate;
     for (const auto& l : ContactLog::Lines())

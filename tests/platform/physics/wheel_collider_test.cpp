@@ -222,6 +222,34 @@ TEST_P(WheelRigKinds, FreeRollingGivesNearZeroSlipsAndSteeringTurnsWithSidewaysS
     }
 }
 
+TEST_P(WheelRigKinds, RollsStraightAndSteadyAt200KilometresAnHour) {
+    Load();
+    Steps(50);
+    const Vector3 rest = Rig()->Position();
+    Object("Rig")->GetTransform().SetPosition({0, rest.y, -95});
+    Steps(2);
+    Rig()->SetVelocity({0, 0, 56});
+    Steps(25);  // the wheels spin up
+    float lowest = 10, highest = 0;
+    for (int i = 0; i < 75; ++i) {
+        Steps(1);
+        lowest = std::min(lowest, Rig()->Position().y);
+        highest = std::max(highest, Rig()->Position().y);
+        ForEachWheel(Spots(), [&](WheelCollider& w) { ASSERT_TRUE(w.isGrounded) << w.Name() << i; });
+    }
+    EXPECT_LT(highest - lowest, 0.01f);
+    EXPECT_GT(ForwardSpeed(), 45.0f);  // the wheels' damping costs some speed
+    EXPECT_LT(std::fabs(Rig()->Position().x), 0.05f);
+    const float rolling = ForwardSpeed() / kRadius * 60 / (2 * kPi);
+    ForEachWheel(Spots(), [&](WheelCollider& w) {
+        WheelHit hit;
+        w.GetGroundHit(hit);
+        EXPECT_LT(std::fabs(hit.forwardSlip), 0.05f) << w.Name();
+        EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.01f) << w.Name();
+        EXPECT_NEAR(w.rpm, rolling, 0.05f * rolling) << w.Name();
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Rigs, WheelRigKinds, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "TwoWheels" : "FourWheels"; });
 
@@ -262,6 +290,18 @@ TEST_F(WheelRigTest, InTheAirTheContactIsAllZeroAndTheWheelSpinsFree) {
     rear->GetWorldPose(position, rotation);
     const Vector3 centre = rear->GetTransform().TransformPoint(rear->center);
     EXPECT_NEAR(centre.y - position.y, kTravel, 1e-4f);
+}
+
+TEST_F(WheelRigTest, WheelsOfABodyMovedByCodeRollWithTheRoad) {
+    ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true, 0.8f)})));
+    Rig()->isKinematic = true;
+    for (int i = 1; i <= 50; ++i) {
+        Rig()->MovePosition({0, 0.8f, 0.1f * i});  // 5 m/s
+        Steps(1);
+    }
+    EXPECT_TRUE(Wheel("Front")->isGrounded);
+    EXPECT_NEAR(Wheel("Front")->rpm, 5.0f / kRadius * 60 / (2 * kPi), 1.0f);
+    EXPECT_NEAR(Rig()->Position().y, 0.8f, 1e-5f);  // the wheels do not push it
 }
 
 TEST_F(WheelRigTest, WorldPoseFollowsSteerAndSpin) {
@@ -409,30 +449,6 @@ TEST_F(WheelRigTest, MotorbikeRidesBrakesAndTurnsOnItsController) {
     const float pitch = Rig()->GetTransform().EulerAngles().x;
     EXPECT_LT(std::min(pitch, 360 - pitch), 5.0f);
     EXPECT_GT(Rig()->GetTransform().Up().y, 0.99f);
-}
-
-TEST_F(WheelRigTest, RollsStraightAndSteadyAt200KilometresAnHour) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true, 0.784f)})));
-    Object("Rig")->GetTransform().SetPosition({0, 0.784f, -95});
-    Steps(5);
-    Rig()->SetVelocity({0, 0, 56});
-    Steps(25);  // the wheels spin up
-    float lowest = 10, highest = 0;
-    for (int i = 0; i < 75; ++i) {
-        Steps(1);
-        lowest = std::min(lowest, Rig()->Position().y);
-        highest = std::max(highest, Rig()->Position().y);
-        ASSERT_TRUE(Wheel("Front")->isGrounded && Wheel("Rear")->isGrounded) << i;
-    }
-    EXPECT_LT(highest - lowest, 0.01f);
-    EXPECT_GT(ForwardSpeed(), 45.0f);  // the wheels' damping costs some speed
-    EXPECT_LT(std::fabs(Rig()->Position().x), 0.05f);
-    WheelHit hit;
-    Wheel("Front")->GetGroundHit(hit);
-    EXPECT_LT(std::fabs(hit.forwardSlip), 0.05f);
-    EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.01f);
-    const float rolling = ForwardSpeed() / kRadius * 60 / (2 * kPi);
-    EXPECT_NEAR(Wheel("Front")->rpm, rolling, 0.05f * rolling);
 }
 
 TEST_F(WheelRigTest, FastBodyDoesNotPassThroughAThickBarrier) {

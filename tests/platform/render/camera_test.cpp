@@ -1,14 +1,16 @@
 // Cameras without a window: their matrices against values worked out by hand, the oblique near
 // plane, the culling mask and view volume, the hook before a renderer is drawn, and draw order.
 
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
-#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "support/engine_fixture.h"
 
@@ -18,7 +20,8 @@ namespace {
 void ExpectMatrixNear(const Matrix4x4& actual, const float (&rows)[4][4], float tolerance = 1e-4f) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual(r, c), rows[r][c], tolerance) << "element (" << r << ", " << c << ")";
+            EXPECT_NEAR(actual(r, c), rows[r][c], tolerance)
+                << "element (" << r << ", " << c << ")";
 }
 
 /// Writes which cameras drew its object, in order.
@@ -26,6 +29,31 @@ class DrawWatcher : public Behaviour {
     REDLINE_COMPONENT(DrawWatcher)
     std::vector<std::string> seenBy;
     void OnBeforeRender(Camera& camera) override { seenBy.push_back(camera.Name()); }
+};
+
+/// Renders a hidden camera into a texture whenever its object is about to be drawn, as a mirror
+/// does: the nested camera sees the scene, and drawing carries on for the outer camera after.
+class MirrorProbe : public Behaviour {
+    REDLINE_COMPONENT(MirrorProbe)
+    Camera* hidden = nullptr;
+    bool inside = false;
+    std::vector<std::string> currentDuringRender;
+    void OnBeforeRender(Camera& camera) override {
+        if (inside || !hidden) return;
+        inside = true;
+        // Mirrored in the floor (y = 0), keeping only what lies above it.
+        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() * Matrix4x4::Scale({1, -1, 1}));
+        const Matrix4x4 m = hidden->WorldToCameraMatrix();
+        const Vector3 point = m.MultiplyPoint3x4(Vector3::Zero());
+        const Vector3 normal = m.MultiplyVector(Vector3::Up()).Normalized();
+        hidden->SetProjectionMatrix(
+            camera.CalculateObliqueMatrix({normal, -Vector3::Dot(point, normal)}));
+        RenderSettings::SetInvertCulling(true);
+        hidden->Render();
+        RenderSettings::SetInvertCulling(false);
+        currentDuringRender.push_back(Camera::Current() ? Camera::Current()->Name() : "none");
+        inside = false;
+    }
 };
 
 class CameraTest : public EngineTest {
@@ -52,10 +80,8 @@ TEST_F(CameraTest, PerspectiveAndViewMatricesMatchHandValues) {
     camera->SetAspect(2);
 
     // tan(45 deg) = 1: x scale 1 / aspect, y scale 1; z maps [1, 101] to [-1, 1].
-    const float perspective[4][4] = {{0.5f, 0, 0, 0},
-                                     {0, 1, 0, 0},
-                                     {0, 0, 102.0f / 100.0f, -202.0f / 100.0f},
-                                     {0, 0, 1, 0}};
+    const float perspective[4][4] = {
+        {0.5f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 102.0f / 100.0f, -202.0f / 100.0f}, {0, 0, 1, 0}};
     ExpectMatrixNear(camera->ProjectionMatrix(), perspective);
 
     // Yawed 90 degrees the camera looks along world +X, its right is world -Z.
@@ -72,10 +98,8 @@ TEST_F(CameraTest, PerspectiveAndViewMatricesMatchHandValues) {
 
     camera->orthographic = true;
     camera->orthographicSize = 5;
-    const float ortho[4][4] = {{0.1f, 0, 0, 0},
-                               {0, 0.2f, 0, 0},
-                               {0, 0, 2.0f / 100.0f, -102.0f / 100.0f},
-                               {0, 0, 0, 1}};
+    const float ortho[4][4] = {
+        {0.1f, 0, 0, 0}, {0, 0.2f, 0, 0}, {0, 0, 2.0f / 100.0f, -102.0f / 100.0f}, {0, 0, 0, 1}};
     ExpectMatrixNear(camera->ProjectionMatrix(), ortho);
 }
 
@@ -166,6 +190,38 @@ TEST_F(CameraTest, CamerasDrawInDepthOrderAndDisabledOnesOnlyOnRequest) {
     off->Render();
     EXPECT_EQ(box->seenBy, std::vector<std::string>{"Off"});
     EXPECT_EQ(Camera::Current(), nullptr);
+}
+
+TEST_F(CameraTest, CameraRenderedFromTheHookBeforeDrawing) {
+    Camera* main = MakeCamera("Main", {0, 2, -10});
+    Camera* hidden = MakeCamera("Mirror Camera", {0, 0, 0});
+    hidden->SetEnabled(false);
+    hidden->targetTexture = std::make_shared<RenderTexture>(256, 256, 16);
+    DrawWatcher* box = MakeBox("Box", {0, 1, 0});
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    auto* probe = floor->AddComponent<MirrorProbe>();
+    probe->hidden = hidden;
+    Tick();
+
+    // The main camera saw the floor and drew the mirror camera from its hook; that camera saw
+    // the box above the floor, and the main camera was current again once it returned.
+    EXPECT_EQ(probe->currentDuringRender, std::vector<std::string>{"Main"});
+    // Hooks run in the order the renderers came to life: the box's first, then the floor's.
+    EXPECT_EQ(box->seenBy, (std::vector<std::string>{"Main", "Mirror Camera"}));
+    EXPECT_EQ(RenderSystem::Get().Stats().cameraPasses, 2);
+    EXPECT_FALSE(RenderSettings::InvertCulling());
+    EXPECT_EQ(Camera::Current(), nullptr);
+    (void)main;
+}
+
+TEST_F(CameraTest, SceneLightingSettingsLastAsLongAsTheirScene) {
+    const Color defaults = RenderSettings::AmbientLight();
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "World", "components": [
+        {"type": "LightingSettings", "fields": {"ambientLight": [0.5, 0.4, 0.3, 1]}}]}]})"));
+    EXPECT_FLOAT_EQ(RenderSettings::AmbientLight().g, 0.4f);
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "Empty"}]})", "Next"));
+    EXPECT_FLOAT_EQ(RenderSettings::AmbientLight().g, defaults.g);
+    EXPECT_NE(RenderSettings::Skybox(), nullptr);
 }
 
 TEST_F(CameraTest, TargetTextureSetsTheViewSize) {

@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/app/application.h"
 #include "platform/app/sdl_events.h"
@@ -27,16 +30,33 @@
 namespace redline::test {
 namespace {
 
-/// Without an X11 or Wayland display, SDL draws off-screen through EGL. Its off-screen windows
-/// never have focus, and SDL drops pad events of an unfocused game unless told otherwise.
+/// Without an X11 or Wayland display, SDL draws off-screen through EGL.
 void UseOffscreenDriverWithoutDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    }
+    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
+
+/// scripts/test sets REDLINE_REQUIRE_GL: there a machine without OpenGL fails these tests rather
+/// than skipping them.
+bool GlRequired() {
+    const char* v = std::getenv("REDLINE_REQUIRE_GL");
+    return v && *v && std::string(v) != "0";
+}
+
+/// Mesa's drivers keep a few allocations for the life of the process and unload before the leak
+/// check can name them, so the check is paused while a GL test's engine lives. The same code runs
+/// under the check in the headless tests.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() {
+        __lsan_disable();
+    }
+    ~LeakCheckPause() {
+        __lsan_enable();
+    }
+#endif
+};
 
 bool Near(Color32 c, int r, int g, int b, int tolerance = 12) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
@@ -48,8 +68,38 @@ std::string Describe(Color32 c) {
            ")";
 }
 
+/// A floor mirror: when a camera is about to draw the floor, a hidden camera draws the scene
+/// mirrored in it (only what lies above it) into a texture the floor's material samples.
+class FloorMirror : public Behaviour {
+    REDLINE_COMPONENT(FloorMirror)
+    Camera* hidden = nullptr;
+    bool inside = false;
+    void OnBeforeRender(Camera& camera) override {
+        if (inside || !hidden) return;
+        inside = true;
+        const Matrix4x4 mirror = Matrix4x4::Scale({1, -1, 1});
+        hidden->fieldOfView = camera.fieldOfView;
+        hidden->SetAspect(camera.Aspect());
+        hidden->GetTransform().SetPosition(
+            mirror.MultiplyPoint3x4(camera.GetTransform().Position()));
+        hidden->SetWorldToCameraMatrix(camera.WorldToCameraMatrix() * mirror);
+        const Matrix4x4 m = hidden->WorldToCameraMatrix();
+        const Vector3 point = m.MultiplyPoint3x4(Vector3::Zero());
+        const Vector3 normal = m.MultiplyVector(Vector3::Up()).Normalized();
+        hidden->SetProjectionMatrix(
+            camera.CalculateObliqueMatrix({normal, -Vector3::Dot(point, normal)}));
+        RenderSettings::SetInvertCulling(true);
+        hidden->Render();
+        RenderSettings::SetInvertCulling(false);
+        GetComponent<MeshRenderer>()->SharedMaterial()->SetTexture("_ReflectionTex",
+                                                                   hidden->targetTexture);
+        inside = false;
+    }
+};
+
 class GlRenderTest : public EngineTest {
 protected:
+    LeakCheckPause pause_;
     void SetUp() override {
         UseOffscreenDriverWithoutDisplay();
         WindowSettings settings;
@@ -61,10 +111,14 @@ protected:
         if (!RenderSystem::Get().OpenWindow(settings)) {
             std::string why;
             for (const auto& line : quiet.Lines()) why += line.text + "; ";
-            GTEST_SKIP() << "No OpenGL 3.3 window could be made here (" << why
-                         << "install Mesa's libgl1-mesa-dri and libglx-mesa0 or run under Xvfb)";
+            why = "No OpenGL 3.3 window could be made here (" + why +
+                  "scripts/setup installs Mesa's software OpenGL)";
+            if (GlRequired()) FAIL() << why;
+            GTEST_SKIP() << why;
         }
     }
+
+    void TearDown() override { engine.reset(); }
 
     Camera* MakeCamera(Vector3 position) {
         GameObject* o = CreateGameObject("Camera");
@@ -126,6 +180,41 @@ TEST_F(GlRenderTest, BoxSeeThroughBoxAndSkyShowTheirColours) {
     stbi_image_free(png);
 }
 
+TEST_F(GlRenderTest, MirrorCameraDrawnFromTheHookShowsOnTheFloor) {
+    RenderSettings::SetAmbientLight(Color::White());
+    Camera* camera = MakeCamera({0, 2, -8});
+    camera->GetTransform().SetEulerAngles({10, 0, 0});
+    auto red = std::make_shared<Material>(Shader::Find("Standard"));
+    red->color = {1, 0, 0, 1};
+    MakeBox({0, 1, 0}, {2, 2, 2}, red);
+    // Something below the floor must not show in the mirror: the oblique near plane clips it.
+    auto green = std::make_shared<Material>(Shader::Find("Standard"));
+    green->color = {0, 1, 0, 1};
+    MakeBox({3, -1.5f, 0}, {1, 1, 1}, green);
+
+    auto mirrorMaterial = std::make_shared<Material>(Shader::Find("Reflective/Surface"));
+    mirrorMaterial->color = {0.2f, 0.2f, 0.2f, 1};
+    mirrorMaterial->SetFloat("_ReflectionStrength", 1.0f);
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->GetComponent<MeshRenderer>()->SetSharedMaterial(mirrorMaterial);
+    Camera* hidden = MakeCamera({0, 0, 0});
+    hidden->SetEnabled(false);
+    hidden->targetTexture = std::make_shared<RenderTexture>(256, 256, 16);
+    floor->AddComponent<FloorMirror>()->hidden = hidden;
+
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    const Image* image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+    // The box's mirror image lies where the box seems to stand below the floor.
+    const Color32 mirrored = PixelAt(*image, *camera, {0, -0.6f, 0});
+    EXPECT_GT(mirrored.r, 200) << "the box in the mirror " << Describe(mirrored);
+    EXPECT_LT(mirrored.g, 60) << "the box in the mirror " << Describe(mirrored);
+    // Where the green box below the floor would show, the floor mirrors the sky instead.
+    const Color32 clipped = PixelAt(*image, *camera, {3, 0, 0});
+    EXPECT_GT(clipped.b, clipped.g) << "nothing below the mirror " << Describe(clipped);
+}
+
 TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {
     Camera* camera = MakeCamera({0, 0, -5});
     camera->clearFlags = CameraClearFlags::SolidColor;
@@ -150,12 +239,14 @@ TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {
 }
 
 TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
+    // SDL drops pad events while the game's window lacks focus, and other tests' windows on the
+    // same display may hold it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SdlEventPump& pump = engine->Service<SdlEventPump>();
     engine->Service<InputSystem>().OpenDevices(pump);
     Application::ClearQuit();
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                 SDL_CONTROLLER_AXIS_MAX,
-                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) GTEST_SKIP() << "SDL has no virtual joysticks: " << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr);
@@ -165,6 +256,27 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     Tick();
     EXPECT_TRUE(Input::GetButtonDown("Start"));
     EXPECT_FALSE(Application::QuitRequested());
+
+    // F11 switches full screen on and off.
+    const bool wasFull = Screen::FullScreen();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.state = SDL_PRESSED;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_NE(Screen::FullScreen(), wasFull);
+    SDL_PushEvent(&f11);
+    Tick();
+    EXPECT_EQ(Screen::FullScreen(), wasFull);
+
+    // A resized window draws at its new size at once.
+    SDL_SetWindowSize(RenderSystem::Get().GetWindow()->Handle(), 400, 300);
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    ASSERT_NE(RenderSystem::Get().LastCapture(), nullptr);
+    EXPECT_EQ(RenderSystem::Get().LastCapture()->width, Screen::Width());
+    EXPECT_EQ(Screen::Width() * 3, Screen::Height() * 4);
 
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -182,10 +294,11 @@ TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
     UseOffscreenDriverWithoutDisplay();
     TempDir dir;
     const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
-    const std::string command = std::string(bin ? bin : "build/default") +
-                                "/redline --quiet --data-dir '" + dir.Path().string() +
-                                "' --scene Sandbox --screenshot '" + (dir / "shot.png").string() +
-                                "' --screenshot-frame 3 2>&1";
+    // As above: the leak check of a sanitizer build cannot tell Mesa's allocations from ours.
+    const std::string command =
+        "LSAN_OPTIONS=detect_leaks=0 " + std::string(bin ? bin : "build/default") +
+        "/redline --quiet --data-dir '" + dir.Path().string() + "' --scene Sandbox --screenshot '" +
+        (dir / "shot.png").string() + "' --screenshot-frame 3 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -193,8 +306,10 @@ TEST(ScreenshotOptionTest, RedlineWritesTheFrameAsked) {
     while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
     const int status = pclose(pipe);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
-        output.find("cannot open the game window") != std::string::npos)
+        output.find("cannot open the game window") != std::string::npos) {
+        if (GlRequired()) FAIL() << "No OpenGL 3.3 window could be made here: " << output;
         GTEST_SKIP() << "No OpenGL 3.3 window could be made here: " << output;
+    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     int w = 0, h = 0, n = 0;
     stbi_uc* png = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);

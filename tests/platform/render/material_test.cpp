@@ -22,12 +22,12 @@ TEST(ShaderTest, BuiltInShadersByName) {
         bool transparent;
         bool lit;
     };
-    for (const Case& c : {Case{"Standard", false, true}, Case{"Diffuse", false, true},
-                          Case{"Unlit/Color", false, false}, Case{"Unlit/Texture", false, false},
-                          Case{"Transparent/Diffuse", true, true},
-                          Case{"Transparent/VertexColor", true, false},
-                          Case{"Particles/Alpha Blended", true, false},
-                          Case{"Particles/Additive", true, false}, Case{"GUI/Text", true, false}}) {
+    for (const Case& c :
+         {Case{"Standard", false, true}, Case{"Diffuse", false, true},
+          Case{"Unlit/Color", false, false}, Case{"Unlit/Texture", false, false},
+          Case{"Transparent/Diffuse", true, true}, Case{"Transparent/VertexColor", true, false},
+          Case{"Particles/Alpha Blended", true, false}, Case{"Particles/Additive", true, false},
+          Case{"GUI/Text", true, false}}) {
         const auto shader = Shader::Find(c.name);
         ASSERT_NE(shader, nullptr) << c.name;
         EXPECT_EQ(shader->IsTransparent(), c.transparent) << c.name;
@@ -37,6 +37,11 @@ TEST(ShaderTest, BuiltInShadersByName) {
     EXPECT_TRUE(Shader::Find("Reflective/Surface")->HasProperty("_ReflectionTex"));
     EXPECT_FALSE(Shader::Find("Standard")->HasProperty("_ReflectionTex"));
 
+    // Scene files name shaders as assets.
+    {
+        Engine engine;
+        EXPECT_EQ(LoadAsset<Shader>("Transparent/Diffuse"), Shader::Find("Transparent/Diffuse"));
+    }
     LogCapture log;
     EXPECT_EQ(Shader::Find("Legacy/Bumped Specular"), nullptr);
     EXPECT_TRUE(log.Contains("No shader named \"Legacy/Bumped Specular\""));

@@ -58,7 +58,8 @@ TEST(MeshTest, DynamicMeshKeepsColoursWithAlpha) {
     Mesh mesh;
     mesh.MarkDynamic();
     mesh.SetVertices(std::vector<Vector3>(4));
-    mesh.SetColors(std::vector<Color32>{{0, 0, 0, 127}, {0, 0, 0, 127}, {0, 0, 0, 255}, {0, 0, 0, 0}});
+    mesh.SetColors(
+        std::vector<Color32>{{0, 0, 0, 127}, {0, 0, 0, 127}, {0, 0, 0, 255}, {0, 0, 0, 0}});
     EXPECT_TRUE(mesh.IsDynamic());
     EXPECT_EQ(mesh.Colors()[0].a, 127);
     EXPECT_EQ(mesh.Colors()[3].a, 0);
@@ -124,7 +125,8 @@ TEST_F(MeshRendererTest, SceneFilesNameMeshesAndRendererSwitches) {
     EXPECT_EQ(renderer->shadowCastingMode, ShadowCastingMode::Off);
     EXPECT_FALSE(renderer->receiveShadows);
     EXPECT_EQ(renderer->lightProbeUsage, LightProbeUsage::Off);
-    EXPECT_EQ(FindByName("Marks")->GetComponent<MeshFilter>()->mesh, Mesh::Primitive(PrimitiveType::Quad));
+    EXPECT_EQ(FindByName("Marks")->GetComponent<MeshFilter>()->mesh,
+              Mesh::Primitive(PrimitiveType::Quad));
     const auto errors = RefuseSceneText(R"({"objects": [{"name": "X", "components": [
         {"type": "MeshFilter", "fields": {"mesh": {"asset": "Dodecahedron"}}}]}]})");
     EXPECT_NE(errors.front().message.find("Dodecahedron"), std::string::npos);

@@ -1,11 +1,12 @@
 // The 2D overlay the UI draws through, the default font, and 3D text meshes built from it.
 
+#include "platform/render/overlay_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/render/font.h"
-#include "platform/render/overlay_canvas.h"
 #include "platform/render/render_system.h"
 #include "platform/render/text_mesh.h"
 #include "support/engine_fixture.h"
@@ -67,10 +68,12 @@ class OverlayTest : public EngineTest {};
 TEST_F(OverlayTest, HandlersDrawEveryFrameInOrder) {
     RenderSystem& render = RenderSystem::Get();
     std::vector<int> order;
-    const int top = render.AddOverlay([&](OverlayCanvas& c) {
-        order.push_back(2);
-        c.DrawRect({0, 0, 10, 10}, Color::Red());
-    }, 10);
+    const int top = render.AddOverlay(
+        [&](OverlayCanvas& c) {
+            order.push_back(2);
+            c.DrawRect({0, 0, 10, 10}, Color::Red());
+        },
+        10);
     render.AddOverlay([&](OverlayCanvas& c) {
         order.push_back(1);
         c.DrawRect({0, 0, 20, 20}, Color::Blue());

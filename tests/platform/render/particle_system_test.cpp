@@ -1,11 +1,13 @@
 // Particle systems without a window: continuous emission, bursts while emission is off, the
 // lifetime, gravity, the quality level's particle budget and scene-file set-up.
 
+#include "platform/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
-#include "platform/render/particle_system.h"
+#include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "support/engine_fixture.h"
@@ -46,8 +48,12 @@ TEST_F(ParticleSystemTest, WithEmissionOffOnlyBurstsEmit) {
     ps->Emit(4);
     EXPECT_EQ(ps->ParticleCount(), 5);
     EXPECT_EQ(RenderSystem::Get().Stats().particles, 0) << "counted at the next frame";
+    GameObject* cam = CreateGameObject("Cam");
+    cam->GetTransform().SetPosition({0, 1, -10});
+    cam->AddComponent<Camera>();
     Tick();
     EXPECT_EQ(RenderSystem::Get().Stats().particles, 5);
+    EXPECT_EQ(RenderSystem::Get().Stats().triangles, 10) << "two per billboard, headless too";
     Simulate(0.5);
     EXPECT_EQ(ps->ParticleCount(), 5);
     Simulate(0.55);

@@ -1,9 +1,10 @@
 // Quality levels: a list from fast to fancy whose settings change real costs, switched at run
 // time with or without the expensive changes.
 
+#include "platform/render/quality_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/render/quality_settings.h"
 #include "support/engine_fixture.h"
 
 namespace redline::test {

@@ -7,11 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
@@ -70,11 +76,81 @@ constexpr const char* kSampleCanvas = R"({"objects": [
                                        "alignment": "MiddleCenter"}}]}]}]}]}
 ]})";
 
+// A settings panel: a name field being edited, a volume slider, an open quality dropdown and
+// a toggle.
+constexpr const char* kSettingsCanvas = R"({"objects": [
+  {"name": "Camera", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [
+       {"type": "RectTransform", "fields": {"sizeDelta": [1000, 700]}},
+       {"type": "UiImage", "fields": {"color": [0.1, 0.11, 0.14, 0.95]}}],
+     "children": [
+      {"name": "Name", "components": [
+         {"type": "RectTransform", "fields": {"anchoredPosition": [0, 220], "sizeDelta": [600, 80]}},
+         {"type": "UiImage", "fields": {"color": [0.95, 0.95, 0.95, 1]}},
+         {"type": "InputField", "fields": {"text": "Rider", "characterLimit": 12,
+                                           "textComponent": {"ref": "Canvas/Panel/Name/Text"},
+                                           "caretBlinkRate": 0}}],
+       "children": [
+        {"name": "Text", "components": [
+           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                "sizeDelta": [-40, 0]}},
+           {"type": "Text", "fields": {"fontSize": 44, "alignment": "MiddleLeft",
+                                       "color": [0.1, 0.1, 0.1, 1]}}]}]},
+      {"name": "Volume", "components": [
+         {"type": "RectTransform", "fields": {"anchoredPosition": [0, 90], "sizeDelta": [600, 30]}},
+         {"type": "UiImage", "fields": {"color": [0.3, 0.3, 0.33, 1]}},
+         {"type": "Slider", "fields": {"value": 0.7, "fillRect": {"ref": "Canvas/Panel/Volume/Fill"},
+                                       "handleRect": {"ref": "Canvas/Panel/Volume/Handle"}}}],
+       "children": [
+        {"name": "Fill", "components": [
+           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1],
+                                                "pivot": [0, 0.5], "sizeDelta": [0, 0]}},
+           {"type": "UiImage", "fields": {"color": [0.2, 0.6, 1, 1]}}]},
+        {"name": "Handle", "components": [
+           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1],
+                                                "sizeDelta": [30, 24]}},
+           {"type": "UiImage"}]}]},
+      {"name": "Auto", "components": [
+         {"type": "RectTransform", "fields": {"anchoredPosition": [-270, -290], "sizeDelta": [60, 60]}},
+         {"type": "UiImage", "fields": {"color": [0.95, 0.95, 0.95, 1]}},
+         {"type": "Toggle", "fields": {"graphic": {"ref": "Canvas/Panel/Auto/Check"}}}],
+       "children": [
+        {"name": "Check", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [36, 36]}},
+           {"type": "UiImage", "fields": {"color": [0.1, 0.7, 0.2, 1], "raycastTarget": false}}]},
+        {"name": "Label", "components": [
+           {"type": "RectTransform", "fields": {"anchoredPosition": [230, 0], "sizeDelta": [360, 60]}},
+           {"type": "Text", "fields": {"text": "Auto accelerate", "fontSize": 36,
+                                       "alignment": "MiddleLeft"}}]}]},
+      {"name": "Quality", "components": [
+         {"type": "RectTransform", "fields": {"anchoredPosition": [0, -30], "sizeDelta": [600, 70]}},
+         {"type": "UiImage", "fields": {"color": [0.95, 0.95, 0.95, 1]}},
+         {"type": "Dropdown", "fields": {"options": ["Low", "Medium", "High"], "value": 1,
+                                         "captionText": {"ref": "Canvas/Panel/Quality/Caption"}}}],
+       "children": [
+        {"name": "Caption", "components": [
+           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                "sizeDelta": [-40, 0]}},
+           {"type": "Text", "fields": {"fontSize": 36, "alignment": "MiddleLeft",
+                                       "color": [0.1, 0.1, 0.1, 1]}}]}]}]}]}
+]})";
+
 void UseOffscreenDriverWithoutDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
+
+/// Mesa's driver keeps a few allocations for the life of the process and unloads before the leak
+/// check can name them; the check is paused while the window's engine lives (the same interface
+/// code runs under the check in the headless tests).
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
 
 struct WindowSize {
     int width;
@@ -83,6 +159,7 @@ struct WindowSize {
 
 class UiGlTest : public EngineTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
+    LeakCheckPause pause_;
     void SetUp() override {
         UseOffscreenDriverWithoutDisplay();
         WindowSettings settings;
@@ -95,6 +172,7 @@ protected:
         if (!RenderSystem::Get().OpenWindow(settings))
             GTEST_SKIP() << "No OpenGL 3.3 window could be made here";
     }
+    void TearDown() override { engine.reset(); }
 };
 
 /// The pixel at a screen point (y from the bottom) of a capture (rows from the top).
@@ -134,6 +212,41 @@ TEST_P(UiGlTest, SampleCanvasShowsItsPanelBarButtonAndLegibleText) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     EXPECT_TRUE(image->SavePng(dir / ("ui_sample_canvas_" + std::to_string(image->width) + "x" +
+                                      std::to_string(image->height) + ".png")));
+}
+
+TEST_P(UiGlTest, SettingsControlsShowTheirStateCaretAndOpenList) {
+    ASSERT_TRUE(LoadSceneText(kSettingsCanvas));
+    UiSystem& ui = engine->Service<UiSystem>();
+    auto centre = [](const char* path) {
+        return FindByName(path)->GetComponent<RectTransform>()->ScreenBounds().Center();
+    };
+    ui.PointerDown(kMousePointerId, centre("Canvas/Panel/Name"));
+    ui.PointerUp(kMousePointerId, centre("Canvas/Panel/Name"));
+    ui.TypeText(" 42");
+    // Opened from code: a press on it would take the focus from the field.
+    FindByName("Canvas/Panel/Quality")->GetComponent<Dropdown>()->Show();
+    Tick();
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    const Image* image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+
+    // The caret: a dark bar right after the typed text.
+    auto* label = FindByName("Canvas/Panel/Name/Text")->GetComponent<Text>();
+    EXPECT_EQ(label->text, "Rider 42");
+    const GameObject* caret = FindByName("Canvas/Panel/Name/Text/Caret");
+    ASSERT_NE(caret, nullptr);
+    const Color32 c = At(*image, caret->GetComponent<RectTransform>()->ScreenBounds().Center());
+    EXPECT_LT(c.r, 80) << "caret";
+    // The open list shows the picked row highlighted below the dropdown.
+    EXPECT_NE(FindByName("Canvas/Dropdown List"), nullptr);
+
+    const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
+    const std::filesystem::path dir = bin ? bin : std::filesystem::temp_directory_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    EXPECT_TRUE(image->SavePng(dir / ("ui_settings_canvas_" + std::to_string(image->width) + "x" +
                                       std::to_string(image->height) + ".png")));
 }
 

@@ -240,8 +240,11 @@ void GlDevice::ClearPass(const CameraPass& pass) {
                          pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case PassClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case PassClear::None: break;
+        case PassClear::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case PassClear::None:
+            break;
     }
 }
 
@@ -288,9 +291,10 @@ void GlDevice::UploadInstances(const CameraPass& pass) {
             instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
     glBindBuffer(GL_ARRAY_BUFFER, instances_.Get());
     // A fresh store each pass: the driver need not wait for the last pass's draws.
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(std::max<size_t>(instanceData_.size(), 16) * sizeof(float)),
-                 instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
+    glBufferData(
+        GL_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(std::max<size_t>(instanceData_.size(), 16) * sizeof(float)),
+        instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
 }
 
 void GlDevice::DrawShadowMap(const CameraPass& pass, size_t instanceBase) {
@@ -300,8 +304,8 @@ void GlDevice::DrawShadowMap(const CameraPass& pass, size_t instanceBase) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                      GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         BindFramebuffer(shadowFramebuffer_.Get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                               shadowMap_.Get(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.Get(),
+                               0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
     }
@@ -383,12 +387,14 @@ void GlDevice::SetPassUniforms(gl::GlProgram& program, const CameraPass& pass) {
     lights(pass.vertexLights, "u_vertexLightCount", "u_vertexLightPosition", "u_vertexLightColor");
 
     // Clip space -1..1 to the shadow map's 0..1.
-    Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    Matrix4x4 bias =
+        Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     const Matrix4x4 shadow = bias * pass.shadowViewProjection;
     glUniformMatrix4fv(program.Uniform("u_shadowMatrix"), 1, GL_FALSE, shadow.Data());
     glUniform1i(program.Uniform("u_shadowSoft"), pass.softShadows ? 1 : 0);
     glUniform1f(program.Uniform("u_shadowStrength"), pass.shadowStrength);
-    glUniform1f(program.Uniform("u_shadowTexel"), 1.0f / static_cast<float>(std::max(1, shadowSize_)));
+    glUniform1f(program.Uniform("u_shadowTexel"),
+                1.0f / static_cast<float>(std::max(1, shadowSize_)));
     glUniform1f(program.Uniform("u_shadowNormalOffset"), pass.shadowNormalOffset);
     glUniform1i(program.Uniform("u_shadowMap"), gl::kShadowUnit);
     glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
@@ -417,7 +423,9 @@ void GlDevice::SetMaterial(gl::GlProgram& program, const Material& material,
                 glUniform4f(location, v.x, v.y, v.z, v.w);
                 break;
             }
-            case ShaderPropertyType::Float: glUniform1f(location, material.GetFloat(p.name)); break;
+            case ShaderPropertyType::Float:
+                glUniform1f(location, material.GetFloat(p.name));
+                break;
             case ShaderPropertyType::Texture: {
                 if (unit >= kMaxMaterialTextures) break;
                 const std::shared_ptr<Texture> t = material.GetTexture(p.name);

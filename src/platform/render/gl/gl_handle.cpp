@@ -14,9 +14,15 @@ uint64_t& Counter() {
 
 }  // namespace
 
-uint64_t ContextGeneration() { return Live(); }
-void BeginContext() { Live() = ++Counter(); }
-void EndContext() { Live() = 0; }
+uint64_t ContextGeneration() {
+    return Live();
+}
+void BeginContext() {
+    Live() = ++Counter();
+}
+void EndContext() {
+    Live() = 0;
+}
 
 Buffer MakeBuffer() {
     GLuint id = 0;

@@ -46,13 +46,27 @@ private:
     uint64_t context_ = 0;
 };
 
-inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-inline void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
-inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
-inline void DeleteShader(GLuint id) { glDeleteShader(id); }
+inline void DeleteBuffer(GLuint id) {
+    glDeleteBuffers(1, &id);
+}
+inline void DeleteVertexArray(GLuint id) {
+    glDeleteVertexArrays(1, &id);
+}
+inline void DeleteTexture(GLuint id) {
+    glDeleteTextures(1, &id);
+}
+inline void DeleteFramebuffer(GLuint id) {
+    glDeleteFramebuffers(1, &id);
+}
+inline void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
+inline void DeleteProgram(GLuint id) {
+    glDeleteProgram(id);
+}
+inline void DeleteShader(GLuint id) {
+    glDeleteShader(id);
+}
 
 using Buffer = Handle<DeleteBuffer>;
 using VertexArray = Handle<DeleteVertexArray>;

@@ -108,9 +108,10 @@ void FillBuffers(GpuMesh& g, const Mesh& mesh) {
 void ApplySampling(const Texture& t, bool mipmaps) {
     const bool point = t.filterMode == FilterMode::Point;
     GLint minFilter = point ? GL_NEAREST : GL_LINEAR;
-    if (mipmaps) minFilter = point ? GL_NEAREST_MIPMAP_NEAREST
-                                   : (t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                                            : GL_LINEAR_MIPMAP_NEAREST);
+    if (mipmaps)
+        minFilter = point ? GL_NEAREST_MIPMAP_NEAREST
+                          : (t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                                   : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;

@@ -125,8 +125,12 @@ std::string Properties(const ShaderDesc& d) {
     for (const ShaderProperty& p : d.properties) {
         switch (p.type) {
             case ShaderPropertyType::Color:
-            case ShaderPropertyType::Vector: out += "uniform vec4 " + p.name + ";\n"; break;
-            case ShaderPropertyType::Float: out += "uniform float " + p.name + ";\n"; break;
+            case ShaderPropertyType::Vector:
+                out += "uniform vec4 " + p.name + ";\n";
+                break;
+            case ShaderPropertyType::Float:
+                out += "uniform float " + p.name + ";\n";
+                break;
             case ShaderPropertyType::Texture:
                 out += "uniform sampler2D " + p.name + ";\nuniform vec4 " + p.name + "_ST;\n";
                 break;

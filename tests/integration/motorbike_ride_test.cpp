@@ -76,7 +76,8 @@ TEST_P(MotorbikeRideTest, FullThrottleNearsTopSpeedAndFullBrakeStopsItUpright) {
 INSTANTIATE_TEST_SUITE_P(Templates, MotorbikeRideTest,
                          ::testing::Values("PlayerVehicles/Sprite", "PlayerVehicles/Falcon",
                                            "PlayerVehicles/Titan", "Opponents/Sprite",
-                                           "Opponents/Falcon", "Opponents/Titan"));
+                                           "Opponents/Falcon", "Opponents/Titan"),
+                         TemplateName);
 
 }  // namespace
 }  // namespace redline::test

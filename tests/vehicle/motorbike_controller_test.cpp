@@ -418,8 +418,9 @@ TEST_F(MotorbikeControllerTest, ABikeWithoutItsOptionalPartsStillRides) {
     EXPECT_EQ(bike.lean, 0);  // nothing to lean
     bike.motorInput = 0;
     bike.brakeInput = 1;
-    Steps(200);
-    EXPECT_LT(bike.currentSpeed, 11);
+    int steps = 0;
+    for (; steps < 200 && bike.velocityDir.z > 0.01f; ++steps) Steps(1);
+    EXPECT_LT(steps, 200) << "it did not stop";
 }
 
 TEST_F(MotorbikeControllerTest, ABikeMissingARequiredPartSaysSoAndStaysParked) {

@@ -93,7 +93,8 @@ TEST_P(MotorbikeHandlingTest, NeverFlipsFromSteeringAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, MotorbikeHandlingTest,
                          ::testing::Values("PlayerVehicles/Sprite", "PlayerVehicles/Falcon",
-                                           "PlayerVehicles/Titan"));
+                                           "PlayerVehicles/Titan"),
+                         TemplateName);
 
 }  // namespace
 }  // namespace redline::test

@@ -21,22 +21,16 @@ namespace redline::test {
 
 class VehicleTest : public EngineTest {
 protected:
-    /// A flat static ground whose top is at y = 0, made of 200 m tiles (ray casts against one
-    /// huge box lose precision), reaching `halfWidth` metres to each side and from `back`
-    /// metres behind the origin to `ahead` metres in front. `colliderFields` go into every tile's
-    /// BoxCollider (a physic material, say).
+    /// A flat static ground whose top is at y = 0, reaching `halfWidth` metres to each side and
+    /// from `back` metres behind the origin to `ahead` metres in front. `colliderFields` go into
+    /// its BoxCollider (a physic material, say).
     static std::string Ground(float halfWidth = 400, float back = 400, float ahead = 2000,
                               const std::string& colliderFields = "") {
-        std::string tiles;
-        for (float x = -halfWidth + 100; x < halfWidth; x += 200)
-            for (float z = -back + 100; z < ahead; z += 200) {
-                tiles += std::string(tiles.empty() ? "" : ",") + R"({"name": "Tile)" + std::to_string(tiles.size()) +
-                         R"(", "transform": {"position": [)" +
-                         std::to_string(x) + ", -1, " + std::to_string(z) +
-                         R"(]}, "components": [{"type": "BoxCollider", "fields": {"size": [200, 2, 200])" +
-                         (colliderFields.empty() ? "" : ", " + colliderFields) + "}}]}";
-            }
-        return R"({"name": "Ground", "children": [)" + tiles + "]}";
+        auto num = [](float f) { return std::to_string(f); };
+        return R"({"name": "Ground", "transform": {"position": [0, -1, )" + num((ahead - back) / 2) +
+               R"(]}, "components": [{"type": "BoxCollider", "fields": {"size": [)" +
+               num(2 * halfWidth) + ", 2, " + num(ahead + back) + "]" +
+               (colliderFields.empty() ? "" : ", " + colliderFields) + "}}]}";
     }
     /// A node that instances a vehicle template at a position, with fields for its controller
     /// and further component entries (such as a Rigidbody override).
@@ -92,6 +86,14 @@ public:
 private:
     std::string typeName_;
 };
+
+/// "PlayerVehicles/Falcon" as a test name: "PlayerVehicles_Falcon".
+inline std::string TemplateName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
 
 /// Roll of a rotation in degrees, -180 .. 180.
 inline float SignedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }

@@ -27,8 +27,12 @@ void MobileControlManager::OnCreate() {
     if (!Prefs::HasKey(kControlTypeKey)) Prefs::SetString(kControlTypeKey, "Touch");
 }
 
+// The saved steering mode's panel is shown before binding, so the buttons bound are the ones the
+// player sees: a throttle on the hidden panel would otherwise win over the visible one.
 void MobileControlManager::OnStart() {
     playerControl = Find<PlayerControl>();
+    if (PlayerControl* control = playerControl.Get(); control && control->inputType != InputTypes::Desktop)
+        UpdateControls(*control);
     SetMobileUiButtons();
 }
 

@@ -26,6 +26,8 @@ protected:
     bool LoadRig(nlohmann::json control = nlohmann::json::object(),
                  nlohmann::json extra = nlohmann::json::array(), bool inputManager = true) {
         using nlohmann::json;
+        // Input first: the interface reads the input service's touches when it polls.
+        engine->Service<InputSystem>();
         json objects = extra;
         if (inputManager) objects.push_back({{"name", "Input"}, {"components", {{{"type", "InputManager"}}}}});
         objects.push_back({{"name", "RaceManager"},

@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "control/opponent_control.h"
 #include "platform/core/layers.h"
+#include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
 #include "support/track_race.h"
 #include "track/statistics.h"
-#include "vehicle/motorbike_controller.h"
 
 namespace redline::test {
 namespace {
@@ -83,27 +84,34 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsWithoutGettingStuck) {
     }
 }
 
-}  // namespace
-}  // namespace redline::test
-namespace redline::test {
-namespace {
-TEST_F(AiRaceTest, DISABLED_Trace) {
+
+// Run by hand to weigh close following: rear-end crashes against finishing and lap times.
+// AI_RACE_FOLLOW sets the following distance, AI_RACE_SEED the seed, AI_RACE_BIKE one make of
+// bike for everyone (a mixed field by default, where the faster bikes come from behind).
+TEST_F(AiRaceTest, DISABLED_FollowingMeasurement) {
+    Random::Seed(std::getenv("AI_RACE_SEED") ? std::stoi(std::getenv("AI_RACE_SEED")) : 1);
     TrackRaceOptions o;
     o.route = TestCircuitRoute();
-    o.opponents = 2;
+    o.bike = std::getenv("AI_RACE_BIKE") ? std::getenv("AI_RACE_BIKE") : "";
+    o.brakeZones = {{.node = 11, .length = 40, .targetSpeed = 60}};
+    o.nitroTriggers = {{.node = 1, .length = 10}};
+    if (const char* follow = std::getenv("AI_RACE_FOLLOW")) o.driver["followDistance"] = std::stof(follow);
+    o.raceManager["aiDifficulty"] = "Meduim";
     ASSERT_TRUE(Load(o));
-    for (int i = 0; i < 30 * 60; ++i) {
-        Tick(1, 1.0f / 30.0f);
-        if (i % 30 != 0) continue;
-        Statistics* s = FindAll<Statistics>()[0];
-        auto* ai = s->GetComponent<OpponentControl>();
-        auto* bike = s->GetComponent<Motorbike_Controller>();
-        Vector3 p = s->GetTransform().Position();
-        Vector3 t = s->target ? s->target->Position() : Vector3{};
-        std::printf("t=%.1f pos(%.1f %.1f %.1f) yaw %.0f spd %.0f req %.0f m %.2f b %.2f s %.2f tgt(%.1f %.1f %.1f) node %d lap %d ctl %d\n",
-                    Time::Now(), p.x, p.y, p.z, s->GetTransform().EulerAngles().y, bike->currentSpeed, ai->requiredSpeed,
-                    bike->motorInput, bike->brakeInput, bike->steerInput, t.x, t.y, t.z, s->currentNodeNumber, s->lap, bike->controllable);
+    RunRace(400);
+    int crashes = 0;
+    double total = 0, best = 0, last = 0;
+    for (Statistics* s : FindAll<Statistics>()) {
+        const RacerWatch* w = s->GetComponent<RacerWatch>();
+        crashes += w->rearEndCrashes;
+        total += w->finishTime;
+        best += s->bestLapCounter;
+        last = std::max(last, w->finishTime);
     }
+    const double n = static_cast<double>(FindAll<Statistics>().size());
+    std::printf("MEASURE follow %s seed %s: rear-end %d, mean finish %.2f s, last %.2f s, mean best lap %.2f s\n",
+                std::getenv("AI_RACE_FOLLOW"), std::getenv("AI_RACE_SEED"), crashes, total / n, last, best / n);
+    Report("race");
 }
 }  // namespace
 }  // namespace redline::test

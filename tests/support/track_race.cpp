@@ -48,9 +48,11 @@ json Volume(const std::string& name, const std::string& tag, const std::vector<V
 }
 
 void WriteTemplate(const std::filesystem::path& resources, const std::string& name,
-                   const std::string& bike, bool player, const json& driver) {
+                   const std::string& bike, bool player, bool computer, const json& driver) {
     json fields = driver;
     fields["sensorHeight"] = fields.value("sensorHeight", 0.8);
+    json control = computer ? json{{"type", "OpponentControl"}, {"fields", fields}}
+                            : json{{"type", "PlayerControl"}, {"fields", {{"inputType", "Desktop"}}}};
     json node = {{"template", "Motorbikes/" + bike},
                  {"name", bike},
                  {"tag", player ? "Player" : "Untagged"},
@@ -58,7 +60,7 @@ void WriteTemplate(const std::filesystem::path& resources, const std::string& na
                   {{{"type", "Statistics"},
                     {"fields", {{"racerDetails", {{"racerName", name}, {"vehicleName", bike}}}}}},
                    {{"type", "ProgressTracker"}},
-                   {{"type", "OpponentControl"}, {"fields", fields}},
+                   control,
                    {{"type", "RacerWatch"}}}}};
     const std::filesystem::path file = resources / "AiRacers" / (name + ".json");
     std::filesystem::create_directories(file.parent_path());
@@ -87,10 +89,12 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
     json opponentCars = json::array();
     for (int k = 0; k < o.opponents; ++k) {
         const std::string name = "Rival" + std::to_string(k + 1);
-        WriteTemplate(resources, name, kBikes[k % 3], false, o.driver);
+        WriteTemplate(resources, name, o.bike.empty() ? kBikes[k % 3] : o.bike, false, true,
+                      o.driver);
         opponentCars.push_back({{"template", "AiRacers/" + name}});
     }
-    WriteTemplate(resources, "Player", "Falcon", true, o.driver);
+    WriteTemplate(resources, "Player", o.bike.empty() ? "Falcon" : o.bike, true, o.playerDriven,
+                  o.driver);
     const int racers = o.opponents + 1;
 
     json manager = {{"pathContainer", {{"ref", "Route"}}},
@@ -110,6 +114,17 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
     json objects = json::array();
     objects.push_back({{"name", "RaceManager"}, {"components", {{{"type", "RaceManager"}, {"fields", manager}}}}});
     objects.push_back({{"name", "RankManager"}, {"components", {{{"type", "RankManager"}}}}});
+    objects.push_back({{"name", "Input"}, {"components", {{{"type", "InputManager"}}}}});
+    if (!o.playerDriven) {
+        // Somebody watches: a chase camera and the sun.
+        objects.push_back({{"name", "PlayerCamera"},
+                           {"tag", "MainCamera"},
+                           {"components", {{{"type", "Camera"}, {"fields", {{"farClipPlane", 1500}}}},
+                                           {{"type", "PlayerCamera"}}}}});
+        objects.push_back({{"name", "Sun"},
+                           {"transform", {{"rotation", {40, -35, 0}}}},
+                           {"components", {{{"type", "Light"}, {"fields", {{"type", "Directional"}}}}}}});
+    }
 
     json nodes = json::array();
     json items = json::array();

@@ -31,8 +31,11 @@ struct TrackRaceOptions {
     /// Route nodes; the first three must lie on one straight (the grid and the finish line).
     std::vector<Vector3> route;
     int opponents = 6;
+    /// Every racer rides this motorbike; empty: Sprite, Falcon and Titan in turn.
+    std::string bike;
     int laps = 3;
-    /// The player's bike is driven by the computer too, from the last grid slot.
+    /// The player's bike, on the last grid slot, is driven by the computer too. When clear it
+    /// has the player's control, and the scene a chase camera and a sun.
     bool playerDriven = true;
     std::vector<RouteVolume> brakeZones;
     std::vector<RouteVolume> nitroTriggers;

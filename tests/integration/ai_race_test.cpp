@@ -87,13 +87,18 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsWithoutGettingStuck) {
 
 // Run by hand to weigh close following: rear-end crashes against finishing and lap times.
 // AI_RACE_FOLLOW sets the following distance, AI_RACE_SEED the seed, AI_RACE_BIKE one make of
-// bike for everyone (a mixed field by default, where the faster bikes come from behind).
+// bike for everyone (a mixed field by default, where the faster bikes come from behind),
+// AI_RACE_TRACK "coast" or "hill" a preview track's route instead of the test circuit.
 TEST_F(AiRaceTest, DISABLED_FollowingMeasurement) {
     Random::Seed(std::getenv("AI_RACE_SEED") ? std::stoi(std::getenv("AI_RACE_SEED")) : 1);
     TrackRaceOptions o;
     o.route = TestCircuitRoute();
+    if (const char* track = std::getenv("AI_RACE_TRACK")) {
+        o.route = std::string(track) == "coast" ? CoastRoute() : HillRoute();
+        o.trackParameters = std::string(track) == "coast" ? CoastTrackParameters() : HillTrackParameters();
+    }
     o.bike = std::getenv("AI_RACE_BIKE") ? std::getenv("AI_RACE_BIKE") : "";
-    o.brakeZones = {{.node = 11, .length = 40, .targetSpeed = 60}};
+    if (!std::getenv("AI_RACE_TRACK")) o.brakeZones = {{.node = 11, .length = 40, .targetSpeed = 60}};
     o.nitroTriggers = {{.node = 1, .length = 10}};
     if (const char* follow = std::getenv("AI_RACE_FOLLOW")) o.driver["followDistance"] = std::stof(follow);
     o.raceManager["aiDifficulty"] = "Meduim";

@@ -76,6 +76,26 @@ std::vector<Vector3> TestCircuitRoute() {
             {-290, 0, 70},   {-230, 0, 0},     {-120, 0, 0}};
 }
 
+std::vector<Vector3> CoastRoute() {
+    return {{50, 2, 0},     {250, 3, 10},   {380, 5, 70},    {420, 7, 180},  {380, 8, 290},
+            {260, 6, 360},  {100, 4, 380},  {-60, 3, 350},   {-180, 4, 400}, {-320, 5, 420},
+            {-440, 4, 360}, {-480, 3, 240}, {-460, 2, 110},  {-350, 2, 0},   {-150, 2, 0}};
+}
+
+std::vector<Vector3> HillRoute() {
+    return {{0, 0, 0},      {110, 2, 0},    {170, 6, 40},    {160, 12, 110}, {100, 16, 140},
+            {40, 18, 110},  {10, 22, 60},   {-40, 27, 50},   {-70, 30, 100}, {-40, 32, 160},
+            {30, 33, 200},  {120, 31, 230}, {190, 28, 270},  {200, 24, 340}, {140, 20, 380},
+            {60, 18, 360},  {0, 15, 310},   {-70, 10, 330},  {-150, 7, 320}, {-200, 5, 250},
+            {-190, 3, 170}, {-210, 2, 90},  {-190, 1, 25},   {-120, 0, 0}};
+}
+
+nlohmann::json CoastTrackParameters() {
+    return {{"hillHeight", 14}, {"seed", 11}, {"groundSlope", {0, -0.03}}, {"edgeDrop", 20}};
+}
+
+nlohmann::json HillTrackParameters() { return {{"hillHeight", 40}, {"seed", 23}}; }
+
 void LinkGameResources(const std::filesystem::path& dir) {
     const std::filesystem::path game = REDLINE_RESOURCE_DIR;
     for (const auto& entry : std::filesystem::directory_iterator(game))
@@ -111,6 +131,10 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
                     {"enableReplay", false}};
     manager.update(o.raceManager);
 
+    json parameters = {{"hillHeight", 4}, {"seed", 5}, {"terrainResolution", 129},
+                       {"alphamapResolution", 64}};
+    parameters.update(o.trackParameters);
+
     json objects = json::array();
     objects.push_back({{"name", "RaceManager"}, {"components", {{{"type", "RaceManager"}, {"fields", manager}}}}});
     objects.push_back({{"name", "RankManager"}, {"components", {{{"type", "RankManager"}}}}});
@@ -145,8 +169,7 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
           {{{"type", "TrackBuilder"},
             {"fields",
              {{"route", {{"ref", "Route"}}},
-              {"parameters", {{"hillHeight", 4}, {"seed", 5}, {"terrainResolution", 129},
-                              {"alphamapResolution", 64}}},
+              {"parameters", parameters},
               {"treeCount", 0},
               {"rockCount", 0},
               {"grandstand", false},

@@ -41,6 +41,8 @@ struct TrackRaceOptions {
     std::vector<RouteVolume> nitroTriggers;
     /// OpponentControl fields given to every racer (as in a template).
     nlohmann::json driver = nlohmann::json::object();
+    /// TrackBuilder parameters added to the defaults (a gentle, coarse terrain).
+    nlohmann::json trackParameters = nlohmann::json::object();
     /// RaceManager fields added to the defaults.
     nlohmann::json raceManager = nlohmann::json::object();
 };
@@ -48,6 +50,13 @@ struct TrackRaceOptions {
 /// A flat-ish 1.3 km test circuit: a long start straight, a fast sweeper, a hairpin, esses and a
 /// long left-hander back onto the straight.
 std::vector<Vector3> TestCircuitRoute();
+
+/// The routes of the two preview tracks, turned so that node 0 lies on the start straight: the
+/// coast (2.9 km, near the sea) and the hill (2.3 km, 33 m of climb).
+std::vector<Vector3> CoastRoute();
+std::vector<Vector3> HillRoute();
+nlohmann::json CoastTrackParameters();
+nlohmann::json HillTrackParameters();
 
 /// Writes the racer templates into `resources` (which links the game's own resources) and
 /// returns the scene file's text.

@@ -111,6 +111,21 @@ TEST_F(PlayerControlTest, PadRespawnAsksEveryFrameItIsHeldReturnOncePerPress) {
     EXPECT_EQ(countRespawns(5), 5);
 }
 
+TEST_F(PlayerControlTest, EscapePausesAndResumesTheRace) {
+    RaceManager& race = *RaceManager::instance;
+    race.SwitchRaceState(RaceState::Racing);
+    Next([](InputTimeline& t, At at) { t.Press(KeyCode::Escape, at); });
+    Frame(3);  // held: one pause, not a toggle every frame
+    EXPECT_EQ(race._raceState, RaceState::Paused);
+    EXPECT_FLOAT_EQ(Time::Scale(), 0);
+    Next([](InputTimeline& t, At at) { t.Release(KeyCode::Escape, at); });
+    Frame();
+    Next([](InputTimeline& t, At at) { t.Press(KeyCode::Escape, at); });
+    Frame();
+    EXPECT_EQ(race._raceState, RaceState::Racing);
+    EXPECT_FLOAT_EQ(Time::Scale(), 1);
+}
+
 TEST_F(PlayerControlTest, LookRequestsReachTheCameraAndLeftPlusRightLooksBack) {
     struct Case {
         std::vector<KeyCode> keys;

@@ -78,10 +78,17 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsWithoutGettingStuck) {
     const bool finished = RunRace(400);
     Report("race");
     EXPECT_TRUE(finished);
-    for (Statistics* s : FindAll<Statistics>()) {
-        EXPECT_TRUE(s->finishedRace) << s->racerDetails.racerName;
-        EXPECT_LT(s->GetComponent<RacerWatch>()->longestStanding, 10) << s->racerDetails.racerName;
+    const std::vector<Statistics*> grid = FindAll<Statistics>();  // in grid-slot order
+    int passes = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const RacerWatch* w = grid[i]->GetComponent<RacerWatch>();
+        EXPECT_TRUE(grid[i]->finishedRace) << grid[i]->racerDetails.racerName;
+        EXPECT_LT(w->longestStanding, 10) << grid[i]->racerDetails.racerName;
+        for (size_t ahead = 0; ahead < i; ++ahead)
+            if (w->finishTime < grid[ahead]->GetComponent<RacerWatch>()->finishTime) ++passes;
     }
+    // The faster bikes start behind the slower ones: finishing ahead of them means passing.
+    EXPECT_GE(passes, 3);
 }
 
 

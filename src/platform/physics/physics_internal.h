@@ -2,9 +2,9 @@
 // What the world keeps per collider and per body on the Bullet side. Physics folder only: game
 // code never sees Bullet types.
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <array>
 #include <cstdint>
@@ -92,9 +92,9 @@ struct ColliderRuntime {
 
 /// Forces and moves waiting for the next step.
 struct PendingMotion {
-    Vector3 force, torque;                  // N, N m
+    Vector3 force, torque;  // N, N m
     Vector3 acceleration, angularAcceleration;
-    Vector3 impulse, angularImpulse;        // N s, N m s
+    Vector3 impulse, angularImpulse;  // N s, N m s
     Vector3 velocityChange, angularVelocityChange;
     bool movePosition = false, moveRotation = false;
     Vector3 position;
@@ -134,6 +134,25 @@ struct BodyRuntime {
     std::string refusal;
 };
 
+/// Which pairs of collision objects the broadphase keeps: those the layer table lets meet, and
+/// of those only pairs where at least one side moves with a rigid body (a body, or a trigger
+/// riding on one). Static colliders and static triggers never move into each other, so a
+/// track's barriers, road, terrain and gates cost nothing however much they touch.
+struct PairFilter : btOverlapFilterCallback {
+    static bool Moves(const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (btRigidBody::upcast(object)) return true;
+        const PhysicsActor* actor = ActorOf(object);
+        return actor && actor->body;
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        return Moves(a) || Moves(b);
+    }
+};
+
 /// The Bullet world and the parts it is made of, in the order they must be built.
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
@@ -142,6 +161,7 @@ struct BulletWorld {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
+    PairFilter pairFilter;
 };
 
 }  // namespace redline

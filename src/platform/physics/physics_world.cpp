@@ -46,7 +46,6 @@ static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     return true;
 }
 
-
 PhysicsWorld::PhysicsWorld(Engine&)
     : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactTracker>()) {
     btDiscreteDynamicsWorld& world = bullet_->world;
@@ -55,6 +54,7 @@ PhysicsWorld::PhysicsWorld(Engine&)
     // Triggers are ghost objects; they only see their overlaps with this callback.
     bullet_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(
         &bullet_->ghostPairs);
+    bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->pairFilter);
     // Static objects keep their bounds; moved ones are updated one by one.
     world.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &OnContactAdded;
@@ -68,9 +68,13 @@ PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const { return bullet_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const {
+    return bullet_->world;
+}
 
-int PhysicsWorld::ObjectCount() const { return bullet_->world.getNumCollisionObjects(); }
+int PhysicsWorld::ObjectCount() const {
+    return bullet_->world.getNumCollisionObjects();
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
     ++steps_;
@@ -91,14 +95,20 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 // ---- registration -------------------------------------------------------------------------
 
-void PhysicsWorld::AddWheel(WheelCollider& wheel) { wheels_.push_back(&wheel); }
+void PhysicsWorld::AddWheel(WheelCollider& wheel) {
+    wheels_.push_back(&wheel);
+}
 void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
     std::erase(wheels_, &wheel);
     wheel.Detach();
 }
 
-void PhysicsWorld::AddTerrain(Terrain& terrain) { terrains_.push_back(&terrain); }
-void PhysicsWorld::RemoveTerrain(Terrain& terrain) { std::erase(terrains_, &terrain); }
+void PhysicsWorld::AddTerrain(Terrain& terrain) {
+    terrains_.push_back(&terrain);
+}
+void PhysicsWorld::RemoveTerrain(Terrain& terrain) {
+    std::erase(terrains_, &terrain);
+}
 
 Terrain* PhysicsWorld::ActiveTerrain() const {
     return terrains_.empty() ? nullptr : terrains_.front();
@@ -126,8 +136,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     const float length = std::min(maxDistance, 1e5f);
     LayerRayCallback callback(origin, dir, length, layerMask, true);
     bullet_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
-    std::stable_sort(callback.hits.begin(), callback.hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(
+        callback.hits.begin(), callback.hits.end(),
+        [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return std::move(callback.hits);
 }
 

@@ -132,12 +132,13 @@ void RenderSystem::Unregister(Camera* c) {
 }
 
 void RenderSystem::Register(Renderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) != renderers_.end()) return;
+    if (!registeredRenderers_.insert(r).second) return;
     renderers_.push_back(r);
     if (auto* ps = dynamic_cast<ParticleSystem*>(r)) particleSystems_.push_back(ps);
 }
 
 void RenderSystem::Unregister(Renderer* r) {
+    if (registeredRenderers_.erase(r) == 0) return;
     Remove(renderers_, r);
     if (auto* ps = dynamic_cast<ParticleSystem*>(r)) Remove(particleSystems_, ps);
 }
@@ -264,13 +265,12 @@ std::vector<Renderer*> RenderSystem::VisibleRenderers(Camera& camera,
 }
 
 void RenderSystem::CallBeforeRender(const std::vector<Renderer*>& visible, Camera& camera) {
-    std::vector<const GameObject*> done;
+    std::unordered_set<const GameObject*> done;
     for (Renderer* r : visible) {
         // A hook may have switched this renderer off or destroyed its object.
-        if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) continue;
+        if (!registeredRenderers_.contains(r)) continue;
         const GameObject* object = &r->GetGameObject();
-        if (std::find(done.begin(), done.end(), object) != done.end()) continue;
-        done.push_back(object);
+        if (!done.insert(object).second) continue;
         for (Behaviour* b : object->GetComponents<Behaviour>())
             if (b->IsActiveAndEnabled()) b->OnBeforeRender(camera);
     }
@@ -283,7 +283,7 @@ void RenderSystem::CollectDraws(CameraPass& pass, const std::vector<Renderer*>& 
         toWorld.MultiplyVector(Vector3::Up()).Normalized(), device_ != nullptr};
     std::vector<DrawItem> items;
     for (Renderer* r : visible) {
-        if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) continue;
+        if (!registeredRenderers_.contains(r)) continue;
         if (!r->IsActiveAndEnabled()) continue;
         r->CollectDraws(context, items);
         r->visible_ = true;

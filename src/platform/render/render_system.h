@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -140,6 +141,8 @@ private:
     std::shared_ptr<RenderSystem*> eventToken_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    /// The same renderers, for asking whether one is still there without touching it.
+    std::unordered_set<const Renderer*> registeredRenderers_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<Light*> lights_;
     Camera* current_ = nullptr;

@@ -7,8 +7,9 @@
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
-#include "platform/physics/box_collider.h"
 #include "platform/data/asset.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_internal.h"
 
 namespace redline::test {
 namespace {
@@ -78,10 +79,11 @@ TEST_F(ContactsTest, TriggerRidingOnABodyReportsToTheBodysObject) {
 }
 
 TEST_F(ContactsTest, ABodyAsleepInATriggerGoesOnStaying) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground(),
-        R"({"name": "Zone", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 4]}},
+    ASSERT_TRUE(LoadSceneText(Scene(
+        {Ground(),
+         R"({"name": "Zone", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 4]}},
             {"type": "ContactLog"}]})",
-        R"({"name": "Crate", "transform": {"position": [0, 0.5, 0]}, "components": [
+         R"({"name": "Crate", "transform": {"position": [0, 0.5, 0]}, "components": [
             {"type": "Rigidbody"}, {"type": "BoxCollider"}]})"})));
     Steps(200);  // the crate falls asleep inside
     EXPECT_EQ(ContactLog::Count("Zone.TriggerEnter:Crate"), 1);
@@ -90,13 +92,15 @@ TEST_F(ContactsTest, ABodyAsleepInATriggerGoesOnStaying) {
 }
 
 TEST_F(ContactsTest, CollisionEnterCarriesRelativeVelocityAndContactPointsToBothSides) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground(),
-        R"({"name": "Crate", "transform": {"position": [0, 3.5, 0]}, "components": [
+    ASSERT_TRUE(LoadSceneText(
+        Scene({Ground(),
+               R"({"name": "Crate", "transform": {"position": [0, 3.5, 0]}, "components": [
             {"type": "Rigidbody", "fields": {"mass": 5}}, {"type": "BoxCollider"}, {"type": "ContactLog"}]})",
-        R"({"name": "Listener", "components": [{"type": "ContactLog"}]})"})));
+               R"({"name": "Listener", "components": [{"type": "ContactLog"}]})"})));
     Object("Ground")->AddComponent<ContactLog>();
     Steps(100);
-    EXPECT_THAT(ContactLog::Lines(), ElementsAre("Crate.CollisionEnter:Ground", "Ground.CollisionEnter:Crate"));
+    EXPECT_THAT(ContactLog::Lines(),
+                ElementsAre("Crate.CollisionEnter:Ground", "Ground.CollisionEnter:Crate"));
     ASSERT_EQ(ContactLog::Collisions().size(), 2u);
     const Collision& crate = ContactLog::Collisions()[0];
     const Collision& ground = ContactLog::Collisions()[1];
@@ -121,19 +125,21 @@ TEST_F(ContactsTest, CollisionEnterCarriesRelativeVelocityAndContactPointsToBoth
 // project's layer settings.
 class LayersTest : public PhysicsTest {
 protected:
-    LayersTest() {
-        EXPECT_TRUE(LayerTable::LoadSettings(ResourceDirectory() / "layers.json"));
-    }
+    LayersTest() { EXPECT_TRUE(LayerTable::LoadSettings(ResourceDirectory() / "layers.json")); }
     static std::string Racer(const std::string& name, float x, float y) {
-        return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + "," +
-               std::to_string(y) + R"(, 0]}, "components": [{"type": "Rigidbody", "fields": {"mass": 200}}],
-               "children": [{"name": ")" + name + R"(Body", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 2]}}]}]})";
+        return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) +
+               "," + std::to_string(y) +
+               R"(, 0]}, "components": [{"type": "Rigidbody", "fields": {"mass": 200}}],
+               "children": [{"name": ")" +
+               name +
+               R"(Body", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 2]}}]}]})";
     }
 };
 
 TEST_F(LayersTest, IgnoreCollisionPassesThroughRacersAndRestsOnTheTrack) {
     ASSERT_EQ(LayerTable::NameToLayer("Track"), 9);
-    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -2, 0.5f)})));
+    ASSERT_TRUE(LoadSceneText(
+        Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -2, 0.5f)})));
     // The whole racer below its root goes on the layer, as a respawn does it.
     Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
     Body("Ghost")->SetVelocity({10, 0, 0});  // sliding on the track, it stops after about 8 m
@@ -144,10 +150,11 @@ TEST_F(LayersTest, IgnoreCollisionPassesThroughRacersAndRestsOnTheTrack) {
 }
 
 TEST_F(LayersTest, TriggersOnTheTrackLayerSeeRacersOnIgnoreCollision) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Ghost", -3, 0.5f),
-        R"({"name": "FinishLine", "layer": "Track", "transform": {"position": [0, 1, 0]}, "components": [
+    ASSERT_TRUE(LoadSceneText(Scene(
+        {Ground("Track"), Racer("Ghost", -3, 0.5f),
+         R"({"name": "FinishLine", "layer": "Track", "transform": {"position": [0, 1, 0]}, "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})",
-        R"({"name": "OldGate", "layer": "Default", "transform": {"position": [1.5, 1, 0]}, "components": [
+         R"({"name": "OldGate", "layer": "Default", "transform": {"position": [1.5, 1, 0]}, "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 2, 10]}}, {"type": "ContactLog"}]})"})));
     Object("GhostBody")->SetLayer(LayerTable::NameToLayer("IgnoreCollision"));
     Body("Ghost")->SetVelocity({10, 0, 0});
@@ -157,7 +164,8 @@ TEST_F(LayersTest, TriggersOnTheTrackLayerSeeRacersOnIgnoreCollision) {
 }
 
 TEST_F(LayersTest, ALayerChangedAtRunTimeCountsFromTheNextStep) {
-    ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -1.3f, 0.5f)})));
+    ASSERT_TRUE(LoadSceneText(
+        Scene({Ground("Track"), Racer("Parked", 0, 0.5f), Racer("Ghost", -1.3f, 0.5f)})));
     Object("ParkedBody")->AddComponent<ContactLog>();
     Object("Parked")->AddComponent<ContactLog>();
     Steps(20);
@@ -180,6 +188,31 @@ TEST_F(LayersTest, LayerTableSettingsDecideWhichLayersMeet) {
     ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Faller", 0, 0.5f)})));
     Steps(25);
     EXPECT_LT(Body("Faller")->Position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, StaticCollidersThatTouchCostNothingButBodiesStillMeetThem) {
+    // A track's pieces overlap one another: barrier boxes at their joints, a static trigger on
+    // the ground. Only pairs with a body on one side may reach the narrow phase.
+    ASSERT_TRUE(LoadSceneText(
+        Scene({Ground(),
+               R"({"name": "BarrierA", "transform": {"position": [5, 0.5, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"size": [0.5, 1.5, 4]}}]})",
+               R"({"name": "BarrierB", "transform": {"position": [5, 0.5, 3.5]}, "components": [
+            {"type": "BoxCollider", "fields": {"size": [0.5, 1.5, 4]}}]})",
+               R"({"name": "Gate", "transform": {"position": [0, 0.5, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 0.5]}}, {"type": "ContactLog"}]})",
+               R"({"name": "Crate", "transform": {"position": [0, 2, 0]}, "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "ContactLog"}]})"})));
+    Steps(50);
+    btOverlappingPairCache* pairs = World().Bullet().getBroadphase()->getOverlappingPairCache();
+    for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i) {
+        const btBroadphasePair& pair = pairs->getOverlappingPairArray()[i];
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        EXPECT_TRUE(btRigidBody::upcast(a) || btRigidBody::upcast(b)) << "a static pair was kept";
+    }
+    EXPECT_NEAR(Body("Crate")->Position().y, 0.5f, 0.02f);  // rests on the ground
+    EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:Crate"), 1);
 }
 
 }  // namespace

@@ -19,53 +19,66 @@ namespace {
 
 using namespace synth;
 
-/// A four-stroke single at idle: one firing pulse every other crank turn. Each pulse rings the
-/// exhaust's resonances; alternate pulses differ a little, as real combustion does, and the
-/// intake hisses in time with them. 30 firings per second at pitch 1 (an idling big single),
-/// so pitch 2 is a brisk 3600 rpm, and the whole loop is 30 periods long.
+/// Runs a filter over the loop twice and keeps the second lap, so its state carries across the
+/// seam and the loop stays click-free.
+template <class Filter>
+void FilterLoop(Samples& s, Filter& filter) {
+    for (double v : s) filter.Process(v);
+    for (double& v : s) v = filter.Process(v);
+}
+
+/// An inline four at 3600 rpm: four exhaust pulses per crank cycle, 120 a second at pitch 1, so
+/// the sweep to pitch 2 through each gear climbs to a 7200 rpm howl. Each pulse rings the
+/// header pipes' resonances; the four cylinders differ a little and every firing a little more,
+/// as real combustion does, which gives the growl under the howl. Intake roar swells with each
+/// pulse and a faint cam-chain whine rides on top. The loop is one second: 30 whole crank cycles,
+/// and everything that rings on past the end wraps round to the start.
 Samples EngineLoop() {
-    const int length = kRate;  // one second
-    const int period = kRate / 30;
+    const int length = kRate;
+    constexpr int kCycles = 30, kCylinders = 4, kPulses = kCycles * kCylinders;
+    const double pulseSpacing = static_cast<double>(length) / kPulses;
     Noise noise(7);
-    std::vector<double> strength(30);
-    for (double& s : strength) s = 0.85 + 0.15 * noise.Next();
+    const double cylinder[kCylinders] = {1.0, 0.93, 0.97, 0.9};
 
     Samples out(length, 0.0);
-    // Resonances of the pipe and the crankcase: frequency, decay time, level.
     struct Mode {
         double freq, decay, level;
     };
-    const Mode modes[] = {{62, 0.030, 1.0},
-                          {128, 0.020, 0.8},
-                          {210, 0.012, 0.55},
-                          {455, 0.006, 0.35},
-                          {920, 0.003, 0.18}};
-    for (int firing = 0; firing < 30; ++firing) {
-        const int start = firing * period;
-        for (int n = 0; n < length; ++n) {
-            const double t = static_cast<double>(n) / kRate;
+    const Mode modes[] = {{190, 0.0060, 0.7}, {410, 0.0042, 1.0}, {780, 0.0026, 0.75},
+                          {1520, 0.0014, 0.45}, {3050, 0.0007, 0.2}};
+    const int ring = static_cast<int>(0.03 * kRate);
+    for (int k = 0; k < kPulses; ++k) {
+        const double strength = cylinder[k % kCylinders] * (0.9 + 0.1 * noise.Next());
+        // Half a spacing in, so the seam falls in a pulse's tail rather than on its attack.
+        const double start = (k + 0.5) * pulseSpacing + 0.00015 * kRate * noise.Next();
+        const double tone = 1 + 0.03 * noise.Next();  // hotter and cooler firings
+        for (int n = 0; n < ring; ++n) {
+            const double t = n / static_cast<double>(kRate);
+            const double attack = 1 - std::exp(-t / 0.0002);
             double v = 0;
             for (const Mode& m : modes)
-                v += m.level * std::exp(-t / m.decay) * std::sin(2 * kPi * m.freq * t);
-            if (std::exp(-t / 0.03) < 1e-4) break;
-            out[(start + n) % length] += strength[firing] * v;
+                v += m.level * std::exp(-t / m.decay) * std::sin(2 * kPi * m.freq * tone * t);
+            const int at = (static_cast<int>(std::lround(start)) + n + length) % length;
+            out[at] += strength * attack * v;
         }
     }
-    // Intake and mechanical noise, swelling with each firing.
-    BandPass hiss(1800, 0.7);
-    Samples rustle = SeamlessLoop(length, kRate / 10, [&](int n) {
-        Samples s(n);
-        for (double& v : s) v = hiss.Process(noise.Next());
-        return s;
+    // Intake roar, swelling with every pulse.
+    BandPass roarBand(1300, 0.8);
+    Samples roar = SeamlessLoop(length, kRate / 10, [&](int n) {
+        Samples r(n);
+        for (double& v : r) v = roarBand.Process(noise.Next());
+        return r;
     });
     for (int n = 0; n < length; ++n) {
-        const double phase = static_cast<double>(n % period) / period;
-        out[n] += 0.08 * rustle[n] * (0.4 + 0.6 * std::exp(-phase * 6));
+        const double swell = 0.5 + 0.5 * std::cos(2 * kPi * (n / pulseSpacing - 0.6));
+        out[n] += 0.22 * roar[n] * (0.35 + 0.65 * swell * swell * swell);
+        out[n] += 0.04 * std::sin(2 * kPi * 24 * kCycles * n / static_cast<double>(length));
     }
-    // A soft low-pass takes the edge off the pulses' onsets.
-    LowPass soften(3500);
-    for (int pass = 0; pass < 2; ++pass)
-        for (double& v : out) v = soften.Process(v);
+    LowPass soften(6000);
+    FilterLoop(out, soften);
+    Normalise(out, 1.0);
+    // A touch of saturation: the exhaust's rasp.
+    for (double& v : out) v = std::tanh(1.6 * v) / std::tanh(1.6);
     Normalise(out, 0.8);
     return out;
 }

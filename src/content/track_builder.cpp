@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/math/mathf.h"
+#include "platform/math/matrix4x4.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physic_material.h"
@@ -74,6 +76,20 @@ std::shared_ptr<Material> ColourMaterial(std::string name, Color colour) {
     material->name = std::move(name);
     material->color = colour;
     return material;
+}
+
+/// Appends `source` moved by `pose` (normals turned with it) to `mesh`.
+void AppendMesh(MeshData& mesh, const Mesh& source, const Matrix4x4& pose) {
+    const auto first = static_cast<int32_t>(mesh.vertices.size());
+    std::span<const Vector3> normals = source.Normals();
+    const Matrix4x4 normalPose = pose.Inverse().Transpose();
+    for (size_t i = 0; i < source.Vertices().size(); ++i) {
+        mesh.vertices.push_back(pose.MultiplyPoint3x4(source.Vertices()[i]));
+        Vector3 n = i < normals.size() ? normals[i] : Vector3::Up();
+        mesh.normals.push_back(normalPose.MultiplyVector(n).Normalized());
+        mesh.uvs.push_back(i < source.UVs().size() ? source.UVs()[i] : Vector2{});
+    }
+    for (int32_t index : source.Triangles()) mesh.triangles.push_back(first + index);
 }
 
 /// Appends a box (centre, yaw about +Y, full size) to a mesh, with faces outward.
@@ -282,15 +298,21 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
     auto seats = ColourMaterial("Seats", {0.70f, 0.12f, 0.10f, 1});
     auto banner = ColourMaterial("Banner", {0.95f, 0.95f, 0.95f, 1});
 
-    auto place = [&](GameObject* object, Vector3 position, Vector3 scale, float yaw) {
-        object->GetTransform().SetParent(&scenery->GetTransform(), false);
-        object->GetTransform().SetPositionAndRotation(position, Quaternion::Euler(0, yaw, 0));
-        object->GetTransform().SetLocalScale(scale);
+    // Every piece of scenery of one material goes into one mesh: a few hundred trees cost a
+    // handful of draws, and nothing per frame.
+    struct Batch {
+        const char* name;
+        std::shared_ptr<Material> material;
+        MeshData mesh;
     };
-    auto primitive = [&](PrimitiveType type, const char* name, const std::shared_ptr<Material>& m) {
-        GameObject* object = CreatePrimitive(type, name);
-        object->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
-        return object;
+    std::vector<Batch> batches;
+    auto place = [&](PrimitiveType type, const std::shared_ptr<Material>& material,
+                     const char* name, Vector3 position, Vector3 scale, float yaw) {
+        auto batch = std::find_if(batches.begin(), batches.end(),
+                                  [&](const Batch& b) { return b.material == material; });
+        if (batch == batches.end()) batch = batches.insert(batches.end(), {name, material, {}});
+        AppendMesh(batch->mesh, *Mesh::Primitive(type),
+                   Matrix4x4::TRS(position, Quaternion::Euler(0, yaw, 0), scale));
     };
 
     // Beside the track, never on it: a random point along the route, pushed out sideways past
@@ -323,18 +345,17 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         float height = random.Range(4.0f, 9.0f);
         spot.y = ground(spot);
         float yaw = random.Range(0.0f, 360.0f);
-        place(primitive(PrimitiveType::Cylinder, "Trunk", bark),
-              spot + Vector3{0, height * 0.3f, 0}, {0.5f, height * 0.3f, 0.5f}, yaw);
-        place(primitive(PrimitiveType::Sphere, "Crown", leaves),
-              spot + Vector3{0, height * 0.75f, 0}, {height * 0.55f, height * 0.6f, height * 0.55f},
-              yaw);
+        place(PrimitiveType::Cylinder, bark, "Trunk", spot + Vector3{0, height * 0.3f, 0},
+              {0.5f, height * 0.3f, 0.5f}, yaw);
+        place(PrimitiveType::Sphere, leaves, "Crown", spot + Vector3{0, height * 0.75f, 0},
+              {height * 0.55f, height * 0.6f, height * 0.55f}, yaw);
     }
     for (int r = 0; r < rockCount; ++r) {
         Vector3 spot;
         if (!offTrackSpot(clear, clear + 60, spot)) continue;
         float size = random.Range(1.0f, 3.5f);
         spot.y = ground(spot) + size * 0.2f;
-        place(primitive(PrimitiveType::Sphere, "Rock", stone), spot,
+        place(PrimitiveType::Sphere, stone, "Rock", spot,
               {size * random.Range(1.0f, 1.6f), size * 0.7f, size}, random.Range(0.0f, 360.0f));
     }
 
@@ -348,12 +369,12 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         for (int row = 0; row < 6; ++row) {
             Vector3 at = base + right * (row * 1.6f) + Vector3{0, 0.6f + row * 0.9f, 0};
             at.y = ground(base) + 0.6f + row * 0.9f;
-            place(primitive(PrimitiveType::Box, "Grandstand Row", row % 2 ? seats : steel), at,
+            place(PrimitiveType::Box, row % 2 ? seats : steel, "Grandstand", at,
                   {1.6f, 1.2f + row * 1.8f, 60}, yaw);
         }
         Vector3 roof = base + right * 4.8f;
         roof.y = ground(base) + 9.5f;
-        place(primitive(PrimitiveType::Box, "Grandstand Roof", steel), roof, {11, 0.3f, 62}, yaw);
+        place(PrimitiveType::Box, steel, "Grandstand", roof, {11, 0.3f, 62}, yaw);
     }
     if (startGantry) {
         // Two legs outside the barriers and a banner across the road over the start line.
@@ -361,10 +382,15 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         for (float side : {-1.0f, 1.0f}) {
             Vector3 leg = start + right * (side * span);
             leg.y = ground(leg) + 3.5f;
-            place(primitive(PrimitiveType::Box, "Gantry Leg", steel), leg, {0.6f, 7, 0.6f}, yaw);
+            place(PrimitiveType::Box, steel, "Start Gantry", leg, {0.6f, 7, 0.6f}, yaw);
         }
-        place(primitive(PrimitiveType::Box, "Gantry Banner", banner), start + Vector3{0, 6.6f, 0},
+        place(PrimitiveType::Box, banner, "Start Gantry Banner", start + Vector3{0, 6.6f, 0},
               {2 * span + 0.6f, 1.4f, 0.4f}, yaw);
+    }
+    for (const Batch& batch : batches) {
+        GameObject* object = MakeChild(*scenery, batch.name, LayerTable::kDefault);
+        object->AddComponent<MeshFilter>()->mesh = ToMesh(batch.mesh, batch.name);
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(batch.material);
     }
 }
 

@@ -25,19 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-struct RaceRequest {
-    std::string track;
-    std::string type = "Circuit";
-    int laps = 3;
-    int opponents = 5;
-    std::string difficulty = "Medium";
-    std::string vehicle = "Falcon";
-    bool json = false;
-};
-
-/// The most opponents a track's grid holds beside the player.
-constexpr int kMaxOpponents = 7;
-
 /// The tracks the game offers: resources/tracks.json lists their scene names.
 std::vector<std::string> TrackNames() {
     std::ifstream in(ResourceDirectory() / "tracks.json");
@@ -55,8 +42,9 @@ std::string Join(const std::vector<std::string>& names) {
     return out;
 }
 
-/// A usage error's message, or empty when the request can be raced.
-std::string Validate(const RaceRequest& r) {
+}  // namespace
+
+std::string ValidateRaceRequest(const RaceRequest& r) {
     const std::vector<std::string> tracks = TrackNames();
     if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
         return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
@@ -72,6 +60,8 @@ std::string Validate(const RaceRequest& r) {
         return "unknown vehicle '" + r.vehicle + "'";
     return {};
 }
+
+namespace {
 
 struct RacerResult {
     Statistics* stats;
@@ -103,7 +93,7 @@ std::string TimeText(const RacerResult& r) {
     return r.stats->totalRaceTime;
 }
 
-int PrintResults(const RaceRequest& request, uint64_t seed, const RunStats& run,
+int PrintResults(const RaceRequest& request, bool asJson, uint64_t seed, const RunStats& run,
                  int startCurrency) {
     RaceManager* race = RaceManager::instance.Get();
     if (!race) {
@@ -121,9 +111,9 @@ int PrintResults(const RaceRequest& request, uint64_t seed, const RunStats& run,
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
     // What was actually paid: the balance saturates at its limit.
-    const int currency = PlayerData::currency - startCurrency;
+    const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
 
-    if (request.json) {
+    if (asJson) {
         json out = {{"track", request.track},        {"raceType", request.type},
                     {"laps", race->totalLaps},       {"seed", seed},
                     {"completed", completed},        {"simulatedSeconds", run.simulatedSeconds},
@@ -173,6 +163,35 @@ int PrintResults(const RaceRequest& request, uint64_t seed, const RunStats& run,
 
 }  // namespace
 
+RunHooks RaceHooks(const RaceRequest& request) {
+    RunHooks hooks;
+    hooks.beforeStart = [request] {
+        // What the menu writes before it loads a track, in its order.
+        Prefs::SetString("PlayerVehicle", request.vehicle);
+        Prefs::SetString("RaceType", request.type);
+        Prefs::SetString("AiDifficulty", request.difficulty);
+        Prefs::SetInt("Opponents", request.opponents);
+        Prefs::SetInt("Laps", request.laps);
+        return 0;
+    };
+    auto handedToComputer = std::make_shared<bool>(false);
+    hooks.finished = [handedToComputer] {
+        RaceManager* race = RaceManager::instance.Get();
+        if (!race) return true;
+        if (Application::IsHeadless() && !*handedToComputer) {
+            if (GameObject* player = Engine::Current().FindWithTag("Player")) {
+                if (auto* stats = player->GetComponent<Statistics>()) stats->AIMode();
+                *handedToComputer = true;
+            }
+        }
+        std::vector<Statistics*> racers = FindAll<Statistics>();
+        return !racers.empty() && std::all_of(racers.begin(), racers.end(), [](Statistics* s) {
+            return s->finishedRace || s->knockedOut;
+        });
+    };
+    return hooks;
+}
+
 int RunRaceCommand(int argc, char** argv) {
     RaceRequest request;
     AppOptions options;
@@ -186,7 +205,8 @@ int RunRaceCommand(int argc, char** argv) {
         ->check(CLI::Range(0, kMaxOpponents));
     cli.add_option("--difficulty", request.difficulty, "Easy, Medium or Hard");
     cli.add_option("--vehicle", request.vehicle, "The player's vehicle");
-    cli.add_flag("--json", request.json, "Print the results as one JSON object");
+    bool asJson = false;
+    cli.add_flag("--json", asJson, "Print the results as one JSON object");
     AddRunOptions(cli, options);
     try {
         cli.parse(argc, argv);
@@ -204,7 +224,7 @@ int RunRaceCommand(int argc, char** argv) {
     }
     // Resources decide which tracks and vehicles exist.
     if (!options.resourceDir.empty()) SetResourceDirectory(options.resourceDir);
-    if (std::string problem = Validate(request); !problem.empty()) {
+    if (std::string problem = ValidateRaceRequest(request); !problem.empty()) {
         std::cerr << "redline race: " << problem << '\n';
         return 2;
     }
@@ -212,38 +232,16 @@ int RunRaceCommand(int argc, char** argv) {
     if (!options.seed) options.seed = std::random_device{}();
     // A race that never ends by itself (or a stuck one) still stops.
     if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;
-    if (request.json) options.quiet = true;
+    if (asJson) options.quiet = true;
 
+    RunHooks hooks = RaceHooks(request);
     int startCurrency = 0;
-    bool handedToComputer = false;
-    RunHooks hooks;
-    hooks.beforeStart = [&] {
-        // What the menu writes before it loads a track.
-        Prefs::SetString("PlayerVehicle", request.vehicle);
-        Prefs::SetInt("Laps", request.laps);
-        Prefs::SetInt("Opponents", request.opponents);
-        Prefs::SetString("AiDifficulty", request.difficulty);
-        Prefs::SetString("RaceType", request.type);
-        startCurrency = PlayerData::currency;
-        return 0;
-    };
-    hooks.finished = [&] {
-        RaceManager* race = RaceManager::instance.Get();
-        if (!race) return true;
-        if (Application::IsHeadless() && !handedToComputer) {
-            if (GameObject* player = Engine::Current().FindWithTag("Player")) {
-                if (auto* stats = player->GetComponent<Statistics>()) stats->AIMode();
-                handedToComputer = true;
-            }
-        }
-        // Done once every racer has finished or been knocked out.
-        std::vector<Statistics*> racers = FindAll<Statistics>();
-        return !racers.empty() && std::all_of(racers.begin(), racers.end(), [](Statistics* s) {
-            return s->finishedRace || s->knockedOut;
-        });
+    hooks.beforeStart = [&, writeKeys = hooks.beforeStart] {
+        startCurrency = Prefs::GetInt("Currency", PlayerData::currency);
+        return writeKeys();
     };
     hooks.afterRun = [&](const RunStats& run) {
-        return PrintResults(request, *options.seed, run, startCurrency);
+        return PrintResults(request, asJson, *options.seed, run, startCurrency);
     };
     return RunApp(options, hooks);
 }

@@ -3,7 +3,33 @@
 // menu does, loads the track, and prints the results when the race is over. Headless, the
 // player's vehicle is driven by the computer driver and the race runs as fast as the CPU allows.
 
+#include <string>
+
+#include "platform/app/app.h"
+
 namespace redline {
+
+/// What to race: the track (a scene named in resources/tracks.json), the race type's name, and
+/// the menu's other race-start choices.
+struct RaceRequest {
+    std::string track;
+    std::string type = "Circuit";
+    int laps = 3;
+    int opponents = 5;
+    std::string difficulty = "Medium";
+    std::string vehicle = "Falcon";
+};
+
+/// The most opponents a track's grid holds beside the player.
+inline constexpr int kMaxOpponents = 7;
+
+/// A usage error's message, or empty when the request can be raced.
+std::string ValidateRaceRequest(const RaceRequest& request);
+
+/// A run of the game loop that races `request`: the race-start keys are written before the track
+/// loads, a headless run hands the player's vehicle to the computer driver, and the run ends once
+/// every racer has finished or been knocked out. `afterRun` is left to the caller.
+RunHooks RaceHooks(const RaceRequest& request);
 
 /// `argv[0]` is "race"; returns the process exit code (2 for a usage error).
 int RunRaceCommand(int argc, char** argv);

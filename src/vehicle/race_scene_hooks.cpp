@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "camera_audio/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
@@ -57,9 +58,13 @@ Component* FindSceneSingleton(std::string_view typeName) {
     return nullptr;
 }
 
-bool RaceManagerExists() { return FindSceneSingleton("RaceManager") != nullptr; }
+bool RaceManagerExists() {
+    return FindSceneSingleton("RaceManager") != nullptr;
+}
 
-Component* FindReplayManager() { return FindSceneSingleton("ReplayManager"); }
+Component* FindReplayManager() {
+    return FindSceneSingleton("ReplayManager");
+}
 
 bool ReplayIsPlaying(Component* replay) {
     if (!replay) return false;
@@ -82,21 +87,14 @@ void SetDrifting(const GameObject& vehicle, bool drifting) {
     if (bool* flag = drift ? ReflectedField<bool>(*drift, "drifting") : nullptr) *flag = drifting;
 }
 
-bool SoundManagerExists() { return FindSceneSingleton("SoundManager") != nullptr; }
+bool SoundManagerExists() {
+    return SoundManager::instance.Get() != nullptr;
+}
 
 void PlaySceneClip(const std::shared_ptr<AudioClip>& clip, const Vector3& position, float volume,
                    float minDistance) {
-    if (!clip) return;
-    GameObject* object = CreateGameObject("One shot audio");
-    object->GetTransform().SetPosition(position);
-    auto* source = object->AddComponent<AudioSource>();
-    source->playOnAwake = false;
-    source->clip = clip;
-    source->spatialBlend = 1;
-    source->volume = volume;
-    source->minDistance = minDistance;
-    source->Play();
-    Destroy(object, clip->length);
+    if (SoundManager* sound = SoundManager::instance.Get())
+        sound->PlayClip(clip, position, volume, minDistance);
 }
 
 }  // namespace redline

@@ -33,8 +33,7 @@ bool GhostIsPlaying(const GameObject& vehicle);
 void SetDrifting(const GameObject& vehicle, bool drifting);
 /// True when the scene has a sound manager.
 bool SoundManagerExists();
-/// Plays `clip` once at a point the way the sound manager does: a fully positional source on an
-/// object named "One shot audio", destroyed after the clip's length.
+/// Plays `clip` once at a point through the scene's sound manager (nothing without one).
 void PlaySceneClip(const std::shared_ptr<AudioClip>& clip, const Vector3& position, float volume,
                    float minDistance);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "camera_audio/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
@@ -355,7 +356,7 @@ TEST_F(MotorbikeControllerTest, CrashSoundsPlayPerContactPointAboveFiveMetresPer
     Tick();
     EXPECT_TRUE(OneShots().empty());
 
-    engine->FindByName("Ground")->AddComponent<SceneStandIn>("SoundManager");
+    engine->FindByName("Ground")->AddComponent<SoundManager>();
     hit.relativeVelocity = {0, 0, 4.9f};
     bike.OnCollisionEnter(hit);
     Tick();

@@ -1,36 +1,19 @@
 // The `redline` program's command line, run as a separate process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "support/engine_fixture.h"
+#include "support/redline_process.h"
 
 namespace redline::test {
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
+using Result = ProcessResult;
 
 Result RunRedline(const std::string& args, const std::filesystem::path& dataDir) {
-    const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
-    const std::string program = std::string(bin ? bin : "build/default") + "/redline";
-    const std::string command =
-        program + " --data-dir '" + dataDir.string() + "' " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::RunRedline("--data-dir '" + dataDir.string() + "' " + args);
 }
 
 TEST(CommandLineTest, HeadlessRunOfASceneExitsZeroAndErrorsExitTwo) {

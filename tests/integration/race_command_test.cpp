@@ -1,0 +1,78 @@
+// `redline race` from the command line: whole headless races on the real tracks, and the
+// requests it refuses.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/redline_process.h"
+#include "support/temp_dir.h"
+
+namespace redline::test {
+namespace {
+
+ProcessResult Race(const std::string& args, const TempDir& data) {
+    return RunRedline("race --headless --data-dir '" + data.Path().string() + "' " + args);
+}
+
+TEST(RaceCommandTest, AHeadlessRaceOnEachTrackFinishesWithAResultsTable) {
+    for (const char* track : {"Coastline", "Hillclimb"}) {
+        TempDir data;
+        const ProcessResult table =
+            Race(std::string("--track ") + track + " --laps 1 --opponents 3 --seed 5", data);
+        ASSERT_EQ(table.code, 0) << table.output;
+        EXPECT_NE(table.output.find("Pos"), std::string::npos) << table.output;
+        EXPECT_NE(table.output.find("(you)"), std::string::npos) << table.output;
+        EXPECT_NE(table.output.find("Reward:"), std::string::npos) << table.output;
+
+        const ProcessResult run =
+            Race(std::string("--track ") + track + " --laps 1 --opponents 3 --seed 5 --json", data);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const nlohmann::json result = nlohmann::json::parse(run.output, nullptr, false);
+        ASSERT_TRUE(result.is_object()) << run.output;
+        EXPECT_EQ(result["track"], track);
+        EXPECT_EQ(result["raceType"], "Circuit");
+        EXPECT_EQ(result["seed"], 5);
+        ASSERT_EQ(result["racers"].size(), 4u);
+        int players = 0;
+        for (size_t i = 0; i < result["racers"].size(); ++i) {
+            const nlohmann::json& r = result["racers"][i];
+            EXPECT_EQ(r["position"], static_cast<int>(i) + 1);
+            EXPECT_EQ(r["status"], "finished") << track << ": " << r.dump();
+            EXPECT_GT(r["totalSeconds"].get<double>(), 20.0);
+            players += r["player"].get<bool>() ? 1 : 0;
+            if (i > 0) {
+                EXPECT_GE(r["totalSeconds"].get<double>(),
+                          result["racers"][i - 1]["totalSeconds"].get<double>());
+            }
+        }
+        EXPECT_EQ(players, 1);
+        EXPECT_TRUE(result["completed"].get<bool>());
+        EXPECT_GT(result["simulatedSeconds"].get<double>(), result["wallSeconds"].get<double>());
+    }
+}
+
+TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
+    TempDir data;
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--track Atlantis", "unknown track 'Atlantis'"},
+        {"--track Coastline --vehicle Unicycle", "unknown vehicle 'Unicycle'"},
+        {"--track Coastline --vehicle ../scenes/Coastline", "unknown vehicle"},
+        {"--track Coastline --type Demolition", "unknown race type 'Demolition'"},
+        {"--track Coastline --difficulty easy", "unknown difficulty 'easy'"},
+        {"--track Coastline --laps 0", "--laps"},
+        {"--track Coastline --opponents 8", "--opponents"},
+        {"--laps 2", "--track"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = Race(c.args, data);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+}  // namespace
+}  // namespace redline::test

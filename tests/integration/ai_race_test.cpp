@@ -33,9 +33,9 @@ protected:
     }
 
     bool Load(const TrackRaceOptions& options) {
-        // A 25 Hz physics step rides the bikes as well as 50 Hz here, at half the cost.
+        // The game's own 50 Hz step; AI_RACE_STEP tries others (25 Hz rides the same race).
         const char* step = std::getenv("AI_RACE_STEP");
-        Time::SetFixedDelta(step ? std::stof(step) : 0.04f);
+        Time::SetFixedDelta(step ? std::stof(step) : 0.02f);
         return LoadSceneText(TrackRaceScene(resources.Path(), options), "AiTestTrack");
     }
 
@@ -55,15 +55,15 @@ protected:
         std::printf("%s\n", title);
         for (Statistics* s : FindAll<Statistics>()) {
             const RacerWatch* w = s->GetComponent<RacerWatch>();
-            std::printf("  %-10s lap %d finished %d at %.1f s best lap %.2f s standing %.1f s "
+            std::printf("  %-10s rank %d lap %d finished %d at %.1f s best lap %.2f s standing %.1f s "
                         "respawns %d rear-end %d\n",
-                        s->racerDetails.racerName.c_str(), s->lap, s->finishedRace, w->finishTime,
+                        s->racerDetails.racerName.c_str(), s->rank, s->lap, s->finishedRace, w->finishTime,
                         s->bestLapCounter, w->longestStanding, w->respawns, w->rearEndCrashes);
         }
     }
 
     TempDir resources;
-    float frame_ = std::getenv("AI_RACE_FRAME") ? std::stof(std::getenv("AI_RACE_FRAME")) : 0.04f;
+    float frame_ = std::getenv("AI_RACE_FRAME") ? std::stof(std::getenv("AI_RACE_FRAME")) : 1.0f / 30;
 
 private:
     std::filesystem::path previous_;

@@ -131,7 +131,7 @@ std::string TrackRaceScene(const std::filesystem::path& resources, const TrackRa
                     {"enableReplay", false}};
     manager.update(o.raceManager);
 
-    json parameters = {{"hillHeight", 4}, {"seed", 5}, {"terrainResolution", 65},
+    json parameters = {{"hillHeight", 4}, {"seed", 5}, {"terrainResolution", 129},
                        {"alphamapResolution", 64}};
     parameters.update(o.trackParameters);
 

@@ -121,9 +121,9 @@ class OpponentControl : public Behaviour {
     /// Inside a brake zone.
     bool brakezone = false;
     /// A racer seen on the centre ray closer than this (metres) caps the target speed at its
-    /// speed; 0 switches the following off. Measured on the test circuit (9 races of 7 bikes):
-    /// 6 m cut rear-end crashes from 13 to 5 at the same lap times.
-    float followDistance = 6;
+    /// speed; 0 switches the following off. On the test circuit (20 races of 7 bikes each way)
+    /// 12 m gave 18 rear-end crashes against 23 without, at the same lap and finishing times.
+    float followDistance = 12;
 
     /// Applies a difficulty preset; `Custom` changes nothing, not even the stored difficulty.
     void SetDifficulty(AiDifficulty _difficulty);

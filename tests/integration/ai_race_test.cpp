@@ -59,6 +59,7 @@ protected:
                         "respawns %d rear-end %d\n",
                         s->racerDetails.racerName.c_str(), s->rank, s->lap, s->finishedRace, w->finishTime,
                         s->bestLapCounter, w->longestStanding, w->respawns, w->rearEndCrashes);
+            for (double t : w->crashTimes) std::printf("    rear-end crash at %.1f s\n", t);
         }
     }
 

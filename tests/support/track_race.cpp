@@ -249,6 +249,7 @@ void RacerWatch::OnCollisionEnter(const Collision& collision) {
     if (Vector3::Angle(GetTransform().Forward(), toOther) > 45) return;
     if (Vector3::Dot(collision.relativeVelocity, GetTransform().Forward()) < 2) return;
     ++rearEndCrashes;
+    crashTimes.push_back(Time::Now());
 }
 
 }  // namespace redline::test

@@ -74,6 +74,8 @@ class RacerWatch : public Behaviour {
     float standing = 0;
     float longestStanding = 0;
     int rearEndCrashes = 0;
+    /// Game time of each rear-end crash.
+    std::vector<double> crashTimes;
     int respawns = 0;
     /// Game time at which the racer finished; < 0 while it has not.
     double finishTime = -1;

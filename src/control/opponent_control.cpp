@@ -102,6 +102,8 @@ void OpponentControl::OnPhysicsStep() {
 void OpponentControl::OnDisable() {
     overtakeNow = false;
     reverse = false;
+    if (!driving_) return;
+    driving_ = false;
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         bike->motorInput = 0;
         bike->brakeInput = 0;
@@ -160,6 +162,7 @@ void OpponentControl::FeedVehicle(float motor, float brake, float steer) {
         steer = -steer;
     }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
+        driving_ = true;
         bike->motorInput = motorInput;
         bike->brakeInput = brakeInput;
         bike->steerInput = steer + 2 * avoidanceSteer;

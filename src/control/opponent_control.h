@@ -156,6 +156,8 @@ private:
 
     /// Speed of the racer closest ahead on the centre ray within `followDistance`; < 0 if none.
     float followSpeed_ = -1;
+    /// This driver has written the vehicle since it was last switched on.
+    bool driving_ = false;
 };
 
 }  // namespace redline

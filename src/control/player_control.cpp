@@ -140,6 +140,7 @@ void PlayerControl::MobileInput() {
 
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {
     if (brake > 0) accel = 0;
+    driving_ = true;
     // The car controller takes the handbrake too once it drives; today it carries only the
     // race flow's part of the driver contract.
     (void)handbrake;
@@ -180,14 +181,16 @@ void PlayerControl::OnPhysicsStep() {
     }
 }
 
-// A switched-off control lets go of the vehicle and of the camera's look requests.
+// A switched-off control lets go of the camera's look requests and, if it was driving, of the
+// vehicle.
 void PlayerControl::OnDisable() {
     if (PlayerCamera* cam = playerCam.Get()) {
         cam->lookBack = false;
         cam->lookLeft = false;
         cam->lookRight = false;
     }
-    SendInputs(0, 0, 0, 0, false);
+    if (driving_) SendInputs(0, 0, 0, 0, false);
+    driving_ = false;
 }
 
 void PlayerControl::Fields(FieldVisitor& v) {

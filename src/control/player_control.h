@@ -64,6 +64,9 @@ private:
     void DesktopInput();
     void MobileInput();
     void ApplyRequests(const Requests& requests);
+
+    /// This control has written the vehicle since it was last switched on.
+    bool driving_ = false;
 };
 
 }  // namespace redline

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "control/opponent_control.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
+#include "platform/storage/prefs.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
 #include "support/track_race.h"
@@ -92,6 +95,34 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsWithoutGettingStuck) {
     EXPECT_GE(passes, 3);
 }
 
+
+// The game's own track scenes, as the menu starts them: six opponents and the player's bike,
+// handed to the computer at the start, race three laps.
+TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsOnTheGameTracks) {
+    for (const char* track : {"Coastline", "Hillclimb"}) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        Prefs::SetString("PlayerVehicle", "Falcon");
+        Prefs::SetString("RaceType", "Circuit");
+        Prefs::SetInt("Opponents", 6);
+        Prefs::SetInt("Laps", 3);
+        std::ifstream in(resources.Path() / "scenes" / (std::string(track) + ".json"));
+        ASSERT_TRUE(LoadSceneText(std::string(std::istreambuf_iterator<char>(in), {}), track));
+        Tick(1, frame_);
+        for (Statistics* s : FindAll<Statistics>()) {
+            s->GetGameObject().AddComponent<RacerWatch>();
+            if (s->CompareTag("Player")) s->AIMode();
+        }
+        ASSERT_EQ(FindAll<Statistics>().size(), 7u) << track;
+        EXPECT_TRUE(RunRace(600)) << track;
+        Report(track);
+        for (Statistics* s : FindAll<Statistics>()) {
+            EXPECT_TRUE(s->finishedRace) << track << " " << s->racerDetails.racerName;
+            EXPECT_LT(s->GetComponent<RacerWatch>()->longestStanding, 10)
+                << track << " " << s->racerDetails.racerName;
+        }
+    }
+}
 
 // Run by hand to weigh close following: rear-end crashes against finishing and lap times.
 // AI_RACE_FOLLOW sets the following distance, AI_RACE_SEED the seed, AI_RACE_BIKE one make of

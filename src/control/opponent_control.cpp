@@ -1,15 +1,368 @@
 #include "control/opponent_control.h"
 
+#include <cmath>
+
+#include "control/brakezone.h"
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigidbody.h"
+#include "race/race_manager.h"
+#include "track/statistics.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/motorbike_controller.h"
+
 namespace redline {
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+// Seconds the reverse routine backs up, and the speed at or below which a racer counts as
+// standing.
+constexpr float kReverseTime = 3.0f;
+constexpr float kStuckSpeed = 3.0f;
+constexpr float kStuckBeforeReverse = 3.0f;
+constexpr float kNitroDuration = 5.0f;
+constexpr float kRespawnIgnoreCollisionTime = 3.0f;
+// An overtaken racer this far behind, or this far away at all, ends the overtake (metres).
+constexpr float kOvertakeBehindDistance = 5.0f;
+constexpr float kOvertakeLostDistance = 20.0f;
+constexpr float kSideRayAngle = 30.0f;
+constexpr float kAvoidanceSteer = 0.5f;
+
+// Sign with sign(0) = +1.
+float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
+
+bool IsAhead(const Transform& self, const Vector3& point) {
+    return Vector3::Angle(self.Forward(), point - self.Position()) < 90.0f;
+}
+
+}  // namespace
 
 void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
     if (_difficulty == AiDifficulty::Custom) return;
     difficulty = _difficulty;
+    switch (_difficulty) {
+        case AiDifficulty::Easy:
+            brakeSensitivity = 0.5f;
+            accelerationSensitivity = 0.5f;
+            accelerationWander = Random::Range(0.5f, 0.75f);
+            nitroProbability = Random::Range(0.0f, 0.25f);
+            break;
+        case AiDifficulty::Meduim:
+            brakeSensitivity = 0.8f;
+            accelerationSensitivity = 0.8f;
+            accelerationWander = Random::Range(0.1f, 0.25f);
+            nitroProbability = Random::Range(0.25f, 0.75f);
+            break;
+        case AiDifficulty::Hard:
+            brakeSensitivity = 1;
+            accelerationSensitivity = 1;
+            accelerationWander = 0;
+            nitroProbability = Random::Range(0.5f, 1.0f);
+            break;
+        case AiDifficulty::Custom:
+            break;
+    }
 }
+
+void OpponentControl::OnCreate() {
+    stats = GetComponent<Statistics>();
+    car_controller = GetComponent<Car_Controller>();
+    bike_controller = GetComponent<Motorbike_Controller>();
+    randomValue = Random::Value() * 100;
+}
+
+void OpponentControl::OnStart() {
+    SetDifficulty(difficulty);
+    if (randomBehaviour) {
+        wanderRate = Random::Range(0.01f, 0.25f);
+        accelerationFluctationRate = Random::Range(0.1f, 1.0f);
+    }
+}
+
+void OpponentControl::OnFrame() {
+    Sensors();
+    StuckCheck();
+}
+
+void OpponentControl::OnPhysicsStep() {
+    if (!stats) return;
+    Navigate();
+}
+
+// A switched-off driver lets go of the controls, so that a racer taken out of the race rolls to
+// a stop instead of driving on at the last throttle it was given.
+void OpponentControl::OnDisable() {
+    overtakeNow = false;
+    reverse = false;
+    if (!driving_) return;
+    driving_ = false;
+    if (Motorbike_Controller* bike = bike_controller.Get()) {
+        bike->motorInput = 0;
+        bike->brakeInput = 0;
+        bike->steerInput = 0;
+    }
+}
+
+// ---- navigation ------------------------------------------------------------------------------
+
+void OpponentControl::Navigate() {
+    const bool knockedOut = stats->knockedOut;
+    // The car controller carries no driver inputs yet; a motorbike is what the grid races.
+    if (Car_Controller* car = car_controller.Get()) currentSpeed = car->currentSpeed;
+    if (Motorbike_Controller* bike = bike_controller.Get()) {
+        currentSpeed = bike->currentSpeed;
+        topSpeed = (brakezone || knockedOut) ? brakeSpeed : bike->topSpeed;
+    } else if (brakezone || knockedOut) {
+        topSpeed = brakeSpeed;
+    }
+
+    target = stats->target;
+    if (!target) return;
+    const Transform& self = GetTransform();
+    aproachingAngle = Vector3::Angle(target->Forward(), self.Forward());
+    const Rigidbody* body = GetComponent<Rigidbody>();
+    spinningAngle = body ? body->AngularVelocity().Magnitude() * cautionAmount : 0;
+    cautionRequired = InverseLerp(0, cautionAngle, std::fmax(spinningAngle, aproachingAngle));
+    requiredSpeed = Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);
+    if (followSpeed_ >= 0) requiredSpeed = std::fmin(requiredSpeed, followSpeed_);
+
+    const float now = static_cast<float>(Time::Now());
+    float offset = avoidOffset;
+    if (aiState == AiState::FollowingPath)
+        offset = maxWanderDistance * (2 * PerlinNoise(now * wanderRate, randomValue) - 1);
+    offsetTargetPos = target->Position() + target->Right() * offset;
+
+    throttleSensitvity =
+        requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
+    const float fluctuation = PerlinNoise(now * accelerationFluctationRate, randomValue);
+    throttle = Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
+               ((1 - accelerationWander) + fluctuation * accelerationWander);
+
+    steerVector = self.InverseTransformPoint(offsetTargetPos);
+    targetAngle = std::atan2(steerVector.x, steerVector.z) * kRadToDeg;
+    newSteer = Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * SignOf(currentSpeed);
+
+    FeedVehicle(throttle, throttle, newSteer);
+}
+
+void OpponentControl::FeedVehicle(float motor, float brake, float steer) {
+    float motorInput = Clamp01(motor);
+    float brakeInput = -Clamp(brake, -1.0f, 0.0f);
+    if (reverse) {
+        motorInput = 0;
+        brakeInput = 1;
+        steer = -steer;
+    }
+    if (Motorbike_Controller* bike = bike_controller.Get()) {
+        driving_ = true;
+        bike->motorInput = motorInput;
+        bike->brakeInput = brakeInput;
+        bike->steerInput = steer + 2 * avoidanceSteer;
+    }
+}
+
+// ---- sensors ---------------------------------------------------------------------------------
+
+bool OpponentControl::IsRacer(const RaycastHit& hit) const {
+    if (!hit.collider) return false;
+    const GameObject& object = hit.collider->GetGameObject();
+    if (object.Layer() == LayerTable::kIgnoreCollision) return false;
+    Transform& root = hit.collider->GetTransform().Root();
+    if (&root == &GetTransform().Root()) return false;
+    return root.GetComponent<Statistics>() != nullptr;
+}
+
+void OpponentControl::Sensors() {
+    avoidanceSteer = 0;
+    somethingFront = somethingLeft = somethingRight = false;
+    followSpeed_ = -1;
+
+    const Transform& self = GetTransform();
+    const Vector3 origin = self.Position() + Vector3::Up() * sensorHeight;
+    const Vector3 forward = self.Forward();
+    const Vector3 right = self.Right();
+    const Vector3 up = self.Up();
+    RaycastHit hit;
+
+    if (Physics::Raycast(origin, forward, hit, forwardDistance)) {
+        somethingFront = true;
+        if (IsRacer(hit)) {
+            overtakeTarget = hit.collider->GetTransform().Root();
+            if (followDistance > 0 && hit.distance < followDistance) {
+                const GameObject& other = overtakeTarget->GetGameObject();
+                if (const auto* bike = other.GetComponent<Motorbike_Controller>())
+                    followSpeed_ = bike->currentSpeed;
+            }
+            if (aiState != AiState::Overtaking) StartOvertake();
+        }
+    }
+    if (Physics::Raycast(origin + right * forwardLateralDistance, forward, forwardDistance))
+        somethingFront = true;
+    if (Physics::Raycast(origin - right * forwardLateralDistance, forward, forwardDistance))
+        somethingFront = true;
+
+    struct SideRay {
+        Vector3 direction;
+        float length;
+        bool rightSide;
+    };
+    const SideRay sideRays[] = {
+        {Quaternion::AngleAxis(kSideRayAngle, up) * forward, angleDistance, true},
+        {Quaternion::AngleAxis(-kSideRayAngle, up) * forward, angleDistance, false},
+        {right, sidewayDistance, true},
+        {-right, sidewayDistance, false},
+    };
+    for (const SideRay& ray : sideRays) {
+        if (!Physics::Raycast(origin, ray.direction, hit, ray.length)) continue;
+        (ray.rightSide ? somethingRight : somethingLeft) = true;
+        if (IsRacer(hit))
+            avoidanceSteer = (ray.rightSide ? -kAvoidanceSteer : kAvoidanceSteer) * avoidanceSensitivity;
+    }
+}
+
+// ---- overtaking ------------------------------------------------------------------------------
+
+void OpponentControl::StartOvertake() { StartRoutine(Overtake()); }
+
+void OpponentControl::EndOvertake() {
+    // Ending also stops the routine, so that a new overtake never runs beside an old one.
+    overtakeNow = false;
+    overtakeCounter = 0;
+    aiState = AiState::FollowingPath;
+}
+
+Routine OpponentControl::Overtake() {
+    aiState = AiState::Overtaking;
+    overtakeNow = true;
+    while (overtakeNow) {
+        const Transform& self = GetTransform();
+        overtakeCounter += Time::Delta();
+        if (overtakeCounter > maxOvertakeTime) {
+            EndOvertake();
+        } else if (overtakeTarget) {
+            const Vector3 local = self.InverseTransformPoint(overtakeTarget->Position());
+            avoidOffset = -overtakeStrength * SignOf(std::atan2(local.x, local.z));
+        }
+        if (overtakeTarget) {
+            const Vector3 toTarget = overtakeTarget->Position() - self.Position();
+            const float distance = toTarget.Magnitude();
+            if (!IsAhead(self, overtakeTarget->Position()) && distance > kOvertakeBehindDistance)
+                EndOvertake();
+            if (distance > kOvertakeLostDistance) EndOvertake();
+        }
+        co_await NextFrame();
+    }
+}
+
+// ---- stuck, reverse, respawn -----------------------------------------------------------------
+
+void OpponentControl::StuckCheck() {
+    RaceManager* race = RaceManager::instance.Get();
+    if (!race || !race->raceStarted) return;
+    if (stats && (stats->finishedRace || stats->knockedOut)) return;
+    if (currentSpeed <= kStuckSpeed) {
+        stuckTimer += Time::Delta();
+        if (stuckTimer >= kStuckBeforeReverse && !reverse && somethingFront)
+            StartRoutine(Reverse());
+    } else {
+        stuckTimer = 0;
+    }
+    if (stuckTimer >= respawnTime) {
+        stuckTimer = 0;
+        race->RespawnRacer(&GetTransform(), stats ? stats->lastPassedNode.Get() : nullptr,
+                           kRespawnIgnoreCollisionTime);
+    }
+}
+
+Routine OpponentControl::Reverse() {
+    reverse = true;
+    while (reverse) {
+        if (reverseTimer < kReverseTime) {
+            reverseTimer += Time::Delta();
+        } else {
+            reverse = false;
+            reverseTimer = 0;
+        }
+        co_await NextFrame();
+    }
+}
+
+// ---- triggers and contacts -------------------------------------------------------------------
+
+void OpponentControl::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("NitroTrigger")) return;
+    if (Random::Value() <= nitroProbability) StartRoutine(Nitro(kNitroDuration));
+}
+
+Routine OpponentControl::Nitro(float duration) {
+    if (!Enabled() || (stats && stats->knockedOut)) co_return;
+    Ref<Motorbike_Controller> bike = bike_controller;
+    if (!bike || bike->usingNitro) co_return;
+    bike->usingNitro = true;
+    co_await WaitSeconds(duration);
+    if (bike) bike->usingNitro = false;
+}
+
+void OpponentControl::OnTriggerStay(Collider& other) {
+    if (const Brakezone* zone = other.GetComponent<Brakezone>()) {
+        brakezone = true;
+        brakeSpeed = zone->targetSpeed;
+    }
+}
+
+void OpponentControl::OnTriggerExit(Collider& other) {
+    if (other.GetComponent<Brakezone>()) brakezone = false;
+}
+
+void OpponentControl::OnCollisionEnter(const Collision& collision) {
+    if (!collision.gameObject) return;
+    Transform& root = collision.gameObject->GetTransform().Root();
+    if (&root == &GetTransform().Root() || !root.GetComponent<Statistics>()) return;
+    if (!IsAhead(GetTransform(), collision.gameObject->GetTransform().Position())) return;
+    overtakeTarget = &collision.gameObject->GetTransform();
+    if (aiState != AiState::Overtaking) StartOvertake();
+}
+
+// ---- fields ----------------------------------------------------------------------------------
 
 void OpponentControl::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v("difficulty", difficulty);
+    v("aiState", aiState);
+    v("stats", stats);
+    v("car_controller", car_controller);
+    v("bike_controller", bike_controller);
+    v("accelerationSensitivity", accelerationSensitivity);
+    v("accelerationWander", accelerationWander);
+    v("accelerationFluctationRate", accelerationFluctationRate);
+    v("brakeSensitivity", brakeSensitivity);
+    v("steerSensitivity", steerSensitivity);
+    v("avoidanceSensitivity", avoidanceSensitivity);
+    v("maxWanderDistance", maxWanderDistance);
+    v("wanderRate", wanderRate);
+    v("cautionSpeed", cautionSpeed);
+    v("overtakeStrength", overtakeStrength);
+    v("nitroProbability", nitroProbability);
+    v("cautionAngle", cautionAngle);
+    v("cautionAmount", cautionAmount);
+    v("maxOvertakeTime", maxOvertakeTime);
+    v("randomBehaviour", randomBehaviour);
+    v("forwardDistance", forwardDistance);
+    v("forwardLateralDistance", forwardLateralDistance);
+    v("sidewayDistance", sidewayDistance);
+    v("angleDistance", angleDistance);
+    v("sensorHeight", sensorHeight);
+    v("respawnTime", respawnTime);
+    v("brakeSpeed", brakeSpeed);
+    v("followDistance", followDistance);
 }
 
 }  // namespace redline

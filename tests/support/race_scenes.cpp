@@ -116,6 +116,8 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
     objects.push_back({{"name", "RaceManager"}, {"components", managerComponents}});
     if (o.dataLoader)
         objects.push_back({{"name", "DataLoader"}, {"components", {{{"type", "DataLoader"}}}}});
+    // A track scene's input bindings: the player's control switches itself off without them.
+    objects.push_back({{"name", "Input"}, {"components", {{{"type", "InputManager"}}}}});
     if (o.rankManager)
         objects.push_back({{"name", "RankManager"}, {"components", {{{"type", "RankManager"}}}}});
     if (o.recorders) {

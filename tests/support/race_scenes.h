@@ -95,7 +95,7 @@ struct RaceSceneOptions {
 };
 
 /// The text of a scene file for `options`. Objects: "RaceManager" (with the replay manager),
-/// "RankManager", "UI", "Cameras", "Sound", "Route" (nodes "000", "001", ...), "Grid" (slots
+/// "Input", "RankManager", "UI", "Cameras", "Sound", "Route" (nodes "000", "001", ...), "Grid" (slots
 /// "Slot1", ...), "Checkpoints", "FinishLine" (tagged "FinishLine").
 std::string RaceSceneJson(const RaceSceneOptions& options);
 

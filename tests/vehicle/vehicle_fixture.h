@@ -33,7 +33,11 @@ protected:
                (colliderFields.empty() ? "" : ", " + colliderFields) + "}}]}";
     }
     /// A node that instances a vehicle template at a position, with fields for its controller
-    /// and further component entries (such as a Rigidbody override).
+    /// and further component entries (such as a Rigidbody override). The racer's drivers are
+    /// switched off: the test drives the controller itself.
+    static constexpr const char* kNoDrivers =
+        R"(, {"type": "PlayerControl", "fields": {"enabled": false}})"
+        R"(, {"type": "OpponentControl", "fields": {"enabled": false}})";
     static std::string Vehicle(const std::string& templatePath, const std::string& name = "Bike",
                                Vector3 position = {0, 0.05f, 0},
                                const std::string& controllerFields = "{}",
@@ -43,8 +47,8 @@ protected:
                R"(", "transform": {"position": [)" + num(position.x) + ", " + num(position.y) +
                ", " + num(position.z) +
                R"(]}, "components": [{"type": "Motorbike_Controller", "fields": )" +
-               controllerFields + "}" + (moreComponents.empty() ? "" : ", " + moreComponents) +
-               "]}";
+               controllerFields + "}" + kNoDrivers +
+               (moreComponents.empty() ? "" : ", " + moreComponents) + "]}";
     }
     /// A bike floating without gravity high above the ground: forces show as clean changes of
     /// velocity, with no tyre in the way.

@@ -22,7 +22,6 @@
 namespace redline {
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 // Seconds the reverse routine backs up, and the speed at or below which a racer counts as
 // standing.
 constexpr float kReverseTime = 3.0f;
@@ -36,8 +35,6 @@ constexpr float kOvertakeLostDistance = 20.0f;
 constexpr float kSideRayAngle = 30.0f;
 constexpr float kAvoidanceSteer = 0.5f;
 
-// Sign with sign(0) = +1.
-float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
 
 bool IsAhead(const Transform& self, const Vector3& point) {
     return Vector3::Angle(self.Forward(), point - self.Position()) < 90.0f;
@@ -147,8 +144,8 @@ void OpponentControl::Navigate() {
                ((1 - accelerationWander) + fluctuation * accelerationWander);
 
     steerVector = self.InverseTransformPoint(offsetTargetPos);
-    targetAngle = std::atan2(steerVector.x, steerVector.z) * kRadToDeg;
-    newSteer = Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * SignOf(currentSpeed);
+    targetAngle = std::atan2(steerVector.x, steerVector.z) * kRad2Deg;
+    newSteer = Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Sign(currentSpeed);
 
     FeedVehicle(throttle, throttle, newSteer);
 }
@@ -249,7 +246,7 @@ Routine OpponentControl::Overtake() {
             EndOvertake();
         } else if (overtakeTarget) {
             const Vector3 local = self.InverseTransformPoint(overtakeTarget->Position());
-            avoidOffset = -overtakeStrength * SignOf(std::atan2(local.x, local.z));
+            avoidOffset = -overtakeStrength * Sign(std::atan2(local.x, local.z));
         }
         if (overtakeTarget) {
             const Vector3 toTarget = overtakeTarget->Position() - self.Position();

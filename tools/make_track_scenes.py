@@ -18,6 +18,8 @@ import sys
 
 ROAD_HALF = 6.0  # TrackBuilder's default road width is 12 m
 TRIGGER_WIDTH = 2 * (ROAD_HALF + 6.0)  # from barrier to barrier
+CHECKPOINT_PACE = 20.0  # metres per second a checkpoint's time is counted at
+GRID_DEPTH = 50.0  # metres from the back of the grid to the finish line
 
 
 def catmull_rom(p0, p1, p2, p3, i):
@@ -158,11 +160,20 @@ def scene(t):
     # Checkpoints of both kinds, in route order.
     marks = [(d, "Speedtrap") for d in t["speedTraps"]] + [(d, "TimeCheckpoint") for d in t["timeCheckpoints"]]
     marks.sort()
+    # In a checkpoints race each time checkpoint buys the time to reach the next one at a pace
+    # the slowest bike keeps with a little to spare; the clock starts with the time to the first.
+    timed = sorted(t["timeCheckpoints"])
+    def time_to_next(d):
+        later = [c for c in timed if c > d]
+        gap = (later[0] if later else timed[0] + route.length) - d
+        return round(gap / CHECKPOINT_PACE + 4, 1)
     checkpoints = []
     for k, (d, kind) in enumerate(marks):
+        time_to_add = time_to_next(d) if kind == "TimeCheckpoint" else 0
         checkpoints.append({"name": "%s%02d" % ("SpeedTrap" if kind == "Speedtrap" else "Checkpoint", k + 1),
                             "layer": "Track", "transform": transform(route.beside(d, 0, 2), route.yaw(d)),
-                            "components": [{"type": "Checkpoint", "fields": {"checkpointType": kind, "timeToAdd": 10}},
+                            "components": [{"type": "Checkpoint", "fields": {"checkpointType": kind,
+                                                                             "timeToAdd": time_to_add}},
                                            trigger([TRIGGER_WIDTH, 5, 1.5])]})
     objects.append({"name": "Checkpoints", "components": [{"type": "CheckpointContainer"}], "children": checkpoints})
 
@@ -239,6 +250,7 @@ def scene(t):
         {"type": "RaceManager", "fields": {
             "loadRacePreferences": True,
             "totalLaps": 3, "totalRacers": 6, "playerStartRank": 6,
+            "initialCheckpointTime": round((min(t["timeCheckpoints"]) + GRID_DEPTH) / CHECKPOINT_PACE + 4, 1),
             "_playerSpawnPosition": "Randomized", "_aiSpawnType": "Randomized",
             "pathContainer": {"ref": "Route"}, "spawnpointContainer": {"ref": "Grid"},
             "checkpointContainer": {"ref": "Checkpoints"}, "timeTrialStartPoint": {"ref": "TimeTrialStart"},

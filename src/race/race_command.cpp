@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "control/player_control.h"
 #include "frontend/player_data.h"
 #include "platform/app/app.h"
 #include "platform/app/application.h"
@@ -70,12 +71,15 @@ struct RacerResult {
 
 /// Finished racers in the order they finished, then those still running by position, then the
 /// knocked-out ones.
-std::vector<RacerResult> Results() {
+std::vector<RacerResult> Results(const RaceRequest& request, const RaceProgress& progress) {
+    const RaceManager* race = RaceManager::instance.Get();
+    // A time trial never finishes by itself; riding the laps asked for counts as finishing.
+    const bool timeTrial = race && race->_raceType == RaceType::TimeTrial;
     std::vector<RacerResult> racers;
     for (Statistics* s : FindAll<Statistics>()) {
-        racers.push_back({s, s->knockedOut     ? "knockedOut"
-                             : s->finishedRace ? "finished"
-                                               : "running"});
+        const bool finished = s->finishedRace || (timeTrial && s == progress.player.Get() &&
+                                                  progress.PlayerRodeLaps(request.laps));
+        racers.push_back({s, s->knockedOut ? "knockedOut" : finished ? "finished" : "running"});
     }
     auto group = [](const RacerResult& r) {
         return r.status == "finished" ? 0 : r.status == "running" ? 1 : 2;
@@ -95,21 +99,21 @@ std::string TimeText(const RacerResult& r) {
     return r.stats->totalRaceTime;
 }
 
-int PrintResults(const RaceRequest& request, bool asJson, uint64_t seed, const RunStats& run,
-                 int startCurrency) {
+int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool asJson,
+                 uint64_t seed, const RunStats& run, int startCurrency) {
     RaceManager* race = RaceManager::instance.Get();
     if (!race) {
         std::cerr << "redline race: the track '" << request.track << "' has no race manager\n";
         return 1;
     }
-    const std::vector<RacerResult> racers = Results();
+    const std::vector<RacerResult> racers = Results(request, progress);
     bool completed = false;
     RaceRewards reward;
     for (const RacerResult& r : racers) {
         if (!r.stats->CompareTag("Player")) continue;
         completed = r.status == "finished";
         const int rank = r.stats->rank;
-        if (completed && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
+        if (race->raceCompleted && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
     // What was actually paid: the balance saturates at its limit.
@@ -165,7 +169,12 @@ int PrintResults(const RaceRequest& request, bool asJson, uint64_t seed, const R
 
 }  // namespace
 
-RunHooks RaceHooks(const RaceRequest& request) {
+bool RaceProgress::PlayerRodeLaps(int laps) const {
+    const Statistics* stats = player.Get();
+    return stats && startLap >= 0 && stats->lap - startLap >= laps;
+}
+
+RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> progress) {
     RunHooks hooks;
     hooks.beforeStart = [request] {
         // What the menu writes before it loads a track, in its order.
@@ -176,22 +185,24 @@ RunHooks RaceHooks(const RaceRequest& request) {
         Prefs::SetInt("Laps", request.laps);
         return 0;
     };
-    struct Watch {
-        bool handedToComputer = false;
-        /// The racers, found once they are on the grid (looking every frame would cost more than
-        /// some racers do).
-        std::vector<Ref<Statistics>> racers;
-    };
-    auto watch = std::make_shared<Watch>();
-    hooks.finished = [watch] {
+    auto watch = progress ? progress : std::make_shared<RaceProgress>();
+    hooks.finished = [watch, request] {
         RaceManager* race = RaceManager::instance.Get();
         if (!race) return true;
-        if (Application::IsHeadless() && !watch->handedToComputer) {
-            if (GameObject* player = Engine::Current().FindWithTag("Player")) {
-                if (auto* stats = player->GetComponent<Statistics>()) stats->AIMode();
-                watch->handedToComputer = true;
-            }
+        if (!watch->player) {
+            if (GameObject* player = Engine::Current().FindWithTag("Player"))
+                watch->player = player->GetComponent<Statistics>();
         }
+        Statistics* player = watch->player.Get();
+        // Headless, nobody holds the controls: whenever the race hands the player's vehicle to
+        // the player (a time trial does at its start line), the computer takes it back.
+        if (player && Application::IsHeadless()) {
+            auto* control = player->GetComponent<PlayerControl>();
+            if (control && control->Enabled()) player->AIMode();
+        }
+        if (player && race->raceStarted && watch->startLap < 0) watch->startLap = player->lap;
+        // A time trial never ends by itself: it ends when the player has ridden the laps asked.
+        if (race->_raceType == RaceType::TimeTrial) return watch->PlayerRodeLaps(request.laps);
         if (watch->racers.empty())
             for (Statistics* s : FindAll<Statistics>()) watch->racers.emplace_back(s);
         bool anyLeft = false;
@@ -247,14 +258,15 @@ int RunRaceCommand(int argc, char** argv) {
     if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;
     if (asJson) options.quiet = true;
 
-    RunHooks hooks = RaceHooks(request);
+    auto progress = std::make_shared<RaceProgress>();
+    RunHooks hooks = RaceHooks(request, progress);
     int startCurrency = 0;
     hooks.beforeStart = [&, writeKeys = hooks.beforeStart] {
         startCurrency = Prefs::GetInt("Currency", PlayerData::currency);
         return writeKeys();
     };
     hooks.afterRun = [&](const RunStats& run) {
-        return PrintResults(request, asJson, *options.seed, run, startCurrency);
+        return PrintResults(request, *progress, asJson, *options.seed, run, startCurrency);
     };
     return RunApp(options, hooks);
 }

@@ -52,6 +52,26 @@ TEST(RaceCommandTest, AHeadlessRaceOnEachTrackFinishesWithAResultsTable) {
     }
 }
 
+TEST(RaceCommandTest, ATimeTrialEndsAfterTheLapsAskedAndCheckpointsGiveTimeEnough) {
+    TempDir data;
+    const ProcessResult trial =
+        Race("--track Coastline --type TimeTrial --laps 1 --seed 2 --json", data);
+    ASSERT_EQ(trial.code, 0) << trial.output;
+    const nlohmann::json t = nlohmann::json::parse(trial.output, nullptr, false);
+    ASSERT_TRUE(t.is_object()) << trial.output;
+    ASSERT_EQ(t["racers"].size(), 1u);
+    EXPECT_EQ(t["racers"][0]["status"], "finished");
+    EXPECT_GT(t["racers"][0]["bestLapSeconds"].get<double>(), 20.0);
+
+    // The clock of a checkpoints race lasts from one time checkpoint to the next.
+    const ProcessResult checkpoints =
+        Race("--track Hillclimb --type Checkpoints --laps 1 --opponents 3 --seed 2 --json", data);
+    ASSERT_EQ(checkpoints.code, 0) << checkpoints.output;
+    const nlohmann::json c = nlohmann::json::parse(checkpoints.output, nullptr, false);
+    ASSERT_TRUE(c.is_object()) << checkpoints.output;
+    for (const nlohmann::json& r : c["racers"]) EXPECT_EQ(r["status"], "finished") << r.dump();
+}
+
 TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
     TempDir data;
     const struct {

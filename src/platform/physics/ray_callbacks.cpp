@@ -111,6 +111,12 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
     return false;
 }
 
+/// Shapes ExactHit answers on its own.
+bool ExactlySolved(int shapeType) {
+    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE ||
+           shapeType == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 }  // namespace
 
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
@@ -133,15 +139,29 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     // A plain box, ball or capsule is answered here, exactly, and Bullet's own test is skipped (it misses
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.
-    const int type = object->getCollisionShape()->getShapeType();
-    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
-        type != CAPSULE_SHAPE_PROXYTYPE)
-        return true;
-    btScalar fraction = 1;
-    btVector3 normal;
-    if (ExactHit(*object, -1, ToBt(origin), ToBt(origin + direction * length), fraction, normal) &&
-        fraction > 0)
-        const_cast<LayerRayCallback*>(this)->Record(*object, -1, fraction, normal);
+    const btCollisionShape* shape = object->getCollisionShape();
+    auto* self = const_cast<LayerRayCallback*>(this);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + direction * length);
+    if (ExactlySolved(shape->getShapeType())) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (ExactHit(*object, -1, from, to, fraction, normal) && fraction > 0)
+            self->Record(*object, -1, fraction, normal);
+        return false;
+    }
+    // A body made of such shapes (a racer) is answered child by child the same way: Bullet's
+    // iterative cast costs microseconds a child, and sensor rays start beside bodies all the time.
+    if (!shape->isCompound()) return true;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!ExactlySolved(compound->getChildShape(i)->getShapeType())) return true;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (ExactHit(*object, i, from, to, fraction, normal) && fraction > 0)
+            self->Record(*object, i, fraction, normal);
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/math/mathf.h"
 #include "platform/math/matrix4x4.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physic_material.h"
 #include "platform/physics/terrain.h"
@@ -196,25 +197,32 @@ void TrackBuilder::BuildRoad(GameObject& parent, const TrackPath& path, int laye
 }
 
 void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int layer) {
-    // One drawn mesh, and one static mesh collider made of taller boxes (a bike launched off a
-    // kerb cannot hop over): a few hundred pieces cost a single object in the physics world.
+    // One drawn mesh for all the pieces; each piece is solid through its own box, taller than it
+    // looks (a bike launched off a kerb cannot hop over) and deep, reaching away from the road:
+    // a bike at 60 m/s moves more than a metre a physics step, and a thin wall would let it
+    // through.
+    constexpr float kSolidDepth = 2.5f;
     MeshData visual;
-    MeshData solid;
     const float thickness = parameters.barrierThickness;
     const float height = parameters.barrierHeight;
+    GameObject* barriers = MakeChild(parent, "Barriers", layer);
     for (const BarrierPiece& piece : redline::BuildBarriers(path, parameters)) {
         AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
-        AppendBox(solid, piece.centre + Vector3{0, height * 0.75f, 0}, piece.yaw,
-                  {thickness, height * 2.5f, piece.length}, 4.0f);
+        GameObject* block = MakeInactiveChild(*barriers, "Barrier", layer);
+        block->GetTransform().SetPositionAndRotation(piece.centre,
+                                                     Quaternion::Euler(0, piece.yaw, 0));
+        auto* collider = block->AddComponent<BoxCollider>();
+        collider->size = {kSolidDepth, height * 2.5f, piece.length};
+        // The inner face stays where the barrier is drawn; the depth goes outwards (the piece's
+        // local +X points to the right of the direction of travel).
+        const float outward = static_cast<float>(piece.side) * (kSolidDepth - thickness) * 0.5f;
+        collider->center = {outward, height * 0.75f, 0};
+        collider->sharedMaterial = barrierSurface;
+        block->SetActive(true);
     }
-    GameObject* barriers = MakeInactiveChild(parent, "Barriers", layer);
     barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
     barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(
         barrierMaterial ? barrierMaterial : ColourMaterial("Barrier", {0.8f, 0.8f, 0.82f, 1}));
-    auto* collider = barriers->AddComponent<MeshCollider>();
-    collider->sharedMesh = std::make_shared<TriangleMesh>(solid.vertices, solid.triangles);
-    collider->sharedMaterial = barrierSurface;
-    barriers->SetActive(true);
 }
 
 void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int layer) {

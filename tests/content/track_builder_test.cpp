@@ -9,9 +9,11 @@
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigidbody.h"
 #include "support/engine_fixture.h"
 #include "track/waypoint_circuit.h"
 
@@ -93,9 +95,29 @@ TEST_F(TrackBuilderTest, RoadTerrainAndBarriersAreSolidWhereTheyShouldBe) {
         // Riding sideways off the road ends at a barrier on either side.
         for (float side : {-1.0f, 1.0f}) {
             ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 0.6f, 0}, right * side, hit, 40)) << i;
-            EXPECT_EQ(hit.collider->GetGameObject().Name(), "Barriers");
+            EXPECT_EQ(hit.collider->GetGameObject().Name(), "Barrier");
             EXPECT_NEAR(hit.distance, 12.0f - 0.25f, 1.0f);
         }
+    }
+}
+
+TEST_F(TrackBuilderTest, BarriersStopABikeHittingThemAtFullSpeed) {
+    ASSERT_TRUE(LoadTrack());
+    Tick();
+    // On the first straight (x = 60, heading +Z) the right-hand barrier's face is 12 m away.
+    for (float speed : {40.0f, 70.0f}) {
+        GameObject* bike = CreateGameObject("Bike");
+        bike->GetTransform().SetPosition({60, 0.8f, 0});
+        auto* body = bike->AddComponent<Rigidbody>();
+        body->mass = 200;
+        bike->AddComponent<BoxCollider>()->size = {0.8f, 1.2f, 2.0f};
+        Tick();
+        body->SetVelocity({speed, 0, 0});
+        Simulate(1.5);
+        EXPECT_LT(body->Position().x, 60 + 12.0f) << "through the barrier at " << speed << " m/s";
+        EXPECT_GT(body->Position().y, -1.0f) << speed << " m/s";
+        Destroy(bike);
+        Tick();
     }
 }
 

@@ -206,19 +206,41 @@ void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int 
     const float thickness = parameters.barrierThickness;
     const float height = parameters.barrierHeight;
     GameObject* barriers = MakeChild(parent, "Barriers", layer);
-    for (const BarrierPiece& piece : redline::BuildBarriers(path, parameters)) {
+    const std::vector<BarrierPiece> pieces = redline::BuildBarriers(path, parameters);
+    for (const BarrierPiece& piece : pieces)
         AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
+    // Where the barrier runs straight, neighbouring pieces share one box (up to 40 m): fewer
+    // objects for the broadphase and for every ray.
+    constexpr float kLongestSolid = 40.0f;
+    constexpr float kStraightDegrees = 0.5f;
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first;
+        float length = pieces[first].length;
+        while (last + 1 < pieces.size() && pieces[last + 1].side == pieces[first].side &&
+               std::abs(DeltaAngle(pieces[last + 1].yaw, pieces[first].yaw)) < kStraightDegrees &&
+               length + pieces[last + 1].length <= kLongestSolid) {
+            ++last;
+            length += pieces[last].length;
+        }
+        const BarrierPiece& a = pieces[first];
+        const BarrierPiece& b = pieces[last];
+        const float yawRad = a.yaw * kDeg2Rad;
+        const Vector3 along{std::sin(yawRad), 0, std::cos(yawRad)};
+        // From the start of the first piece to the end of the last, along the first's heading.
+        const Vector3 start = a.centre - along * (a.length * 0.5f);
+        const Vector3 end = b.centre + along * (b.length * 0.5f);
         GameObject* block = MakeInactiveChild(*barriers, "Barrier", layer);
-        block->GetTransform().SetPositionAndRotation(piece.centre,
-                                                     Quaternion::Euler(0, piece.yaw, 0));
+        block->GetTransform().SetPositionAndRotation((start + end) * 0.5f,
+                                                     Quaternion::Euler(0, a.yaw, 0));
         auto* collider = block->AddComponent<BoxCollider>();
-        collider->size = {kSolidDepth, height * 2.5f, piece.length};
+        collider->size = {kSolidDepth, height * 2.5f, Vector3::Dot(end - start, along)};
         // The inner face stays where the barrier is drawn; the depth goes outwards (the piece's
         // local +X points to the right of the direction of travel).
-        const float outward = static_cast<float>(piece.side) * (kSolidDepth - thickness) * 0.5f;
+        const float outward = static_cast<float>(a.side) * (kSolidDepth - thickness) * 0.5f;
         collider->center = {outward, height * 0.75f, 0};
         collider->sharedMaterial = barrierSurface;
         block->SetActive(true);
+        first = last + 1;
     }
     barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
     barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(

@@ -115,17 +115,7 @@ void SoundManager::PlaySoundAtLocation(std::string_view name, const Vector3& loc
 
 void SoundManager::PlayClip(const std::shared_ptr<AudioClip>& clip, const Vector3& position,
                             float volume, float minDistance) {
-    if (!clip) return;
-    GameObject* object = CreateGameObject("One shot audio");
-    object->GetTransform().SetPosition(position);
-    AudioSource* source = object->AddComponent<AudioSource>();
-    source->playOnAwake = false;
-    source->spatialBlend = 1;
-    source->clip = clip;
-    source->volume = volume;
-    source->minDistance = minDistance;
-    source->Play();
-    Destroy(object, clip->length);
+    AudioSource::PlayClipAtPoint(clip, position, volume, minDistance);
 }
 
 }  // namespace redline

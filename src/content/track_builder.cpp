@@ -364,8 +364,8 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         return false;
     };
     // Ground height under a scenery spot: the terrain's, when there is one.
+    Terrain* terrain = parent.GetComponentInChildren<Terrain>();
     auto ground = [&](Vector3 p) {
-        Terrain* terrain = parent.GetComponentInChildren<Terrain>();
         return terrain ? terrain->GetPosition().y + terrain->SampleHeight(p) : p.y;
     };
 

@@ -28,13 +28,11 @@ constexpr float kReverseTime = 3.0f;
 constexpr float kStuckSpeed = 3.0f;
 constexpr float kStuckBeforeReverse = 3.0f;
 constexpr float kNitroDuration = 5.0f;
-constexpr float kRespawnIgnoreCollisionTime = 3.0f;
 // An overtaken racer this far behind, or this far away at all, ends the overtake (metres).
 constexpr float kOvertakeBehindDistance = 5.0f;
 constexpr float kOvertakeLostDistance = 20.0f;
 constexpr float kSideRayAngle = 30.0f;
 constexpr float kAvoidanceSteer = 0.5f;
-
 
 bool IsAhead(const Transform& self, const Vector3& point) {
     return Vector3::Angle(self.Forward(), point - self.Position()) < 90.0f;
@@ -137,8 +135,7 @@ void OpponentControl::Navigate() {
         offset = maxWanderDistance * (2 * PerlinNoise(now * wanderRate, randomValue) - 1);
     offsetTargetPos = target->Position() + target->Right() * offset;
 
-    throttleSensitvity =
-        requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
+    throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
     const float fluctuation = PerlinNoise(now * accelerationFluctationRate, randomValue);
     throttle = Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
                ((1 - accelerationWander) + fluctuation * accelerationWander);
@@ -221,13 +218,16 @@ void OpponentControl::Sensors() {
         if (!Physics::Raycast(origin, ray.direction, hit, ray.length)) continue;
         (ray.rightSide ? somethingRight : somethingLeft) = true;
         if (IsRacer(hit))
-            avoidanceSteer = (ray.rightSide ? -kAvoidanceSteer : kAvoidanceSteer) * avoidanceSensitivity;
+            avoidanceSteer =
+                (ray.rightSide ? -kAvoidanceSteer : kAvoidanceSteer) * avoidanceSensitivity;
     }
 }
 
 // ---- overtaking ------------------------------------------------------------------------------
 
-void OpponentControl::StartOvertake() { StartRoutine(Overtake()); }
+void OpponentControl::StartOvertake() {
+    StartRoutine(Overtake());
+}
 
 void OpponentControl::EndOvertake() {
     // Ending also stops the routine, so that a new overtake never runs beside an old one.
@@ -275,7 +275,7 @@ void OpponentControl::StuckCheck() {
     if (stuckTimer >= respawnTime) {
         stuckTimer = 0;
         race->RespawnRacer(&GetTransform(), stats ? stats->lastPassedNode.Get() : nullptr,
-                           kRespawnIgnoreCollisionTime);
+                           RaceManager::kRespawnIgnoreCollisionTime);
     }
 }
 

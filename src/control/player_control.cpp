@@ -17,14 +17,15 @@
 namespace redline {
 namespace {
 
-constexpr float kRespawnIgnoreCollisionTime = 3.0f;
 // Rolling backwards faster than this (metres per second) turns the chase camera round.
 constexpr float kLookBackReverseSpeed = -2.0f;
 constexpr int kPadButtons = 20;
 constexpr std::string_view kPadAxes[] = {"LeftAnalogHorizontal", "LeftAnalogVertical", "Triggers",
                                          "RightAnalogHorizontal", "RightAnalogVertical"};
 
-float ButtonValue(const Ref<UIButton>& button) { return button ? button->inputValue : 0.0f; }
+float ButtonValue(const Ref<UIButton>& button) {
+    return button ? button->inputValue : 0.0f;
+}
 
 }  // namespace
 
@@ -35,8 +36,9 @@ void PlayerControl::OnCreate() {
 
 void PlayerControl::OnStart() {
     if (!InputManager::instance) {
-        Log::Error("No Input Manager Found! Please Create an Input Manager by going to "
-                   "Window/Zentor/RaceComponents");
+        Log::Error(
+            "No Input Manager Found! Please Create an Input Manager by going to "
+            "Window/Zentor/RaceComponents");
         SetEnabled(false);
         return;
     }
@@ -157,7 +159,7 @@ void PlayerControl::Respawn() {
     if (!race) return;
     const Statistics* stats = GetComponent<Statistics>();
     race->RespawnRacer(&GetTransform(), stats ? stats->lastPassedNode.Get() : nullptr,
-                       kRespawnIgnoreCollisionTime);
+                       RaceManager::kRespawnIgnoreCollisionTime);
 }
 
 bool PlayerControl::DetectControllerInput() const {

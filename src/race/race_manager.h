@@ -123,6 +123,8 @@ class RaceManager : public Behaviour {
     /// Puts `racer` back on `node`, passing through other racers for `ignoreCollisionTime`
     /// seconds. Ignored before the start signal.
     void RespawnRacer(Transform* racer, Transform* node, float ignoreCollisionTime);
+    /// Seconds a respawned racer spends on "IgnoreCollision", whoever asks for the respawn.
+    static constexpr float kRespawnIgnoreCollisionTime = 3.0f;
     Routine Respawn(Ref<Transform> racer, Ref<Transform> node, float ignoreCollisionTime);
     /// Puts every descendant of `racer` (not the racer itself) on the named layer.
     void ChangeLayer(Transform& racer, std::string_view LayerName);

@@ -31,7 +31,6 @@ constexpr float kWrongwayMinSpeed = 5.0f;
 constexpr float kFlippedMinRoll = 80.0f;
 constexpr float kFlippedMaxRoll = 280.0f;
 constexpr float kReviveDelay = 5.0f;
-constexpr float kRespawnIgnoreCollisionTime = 3.0f;
 
 void PlayDefaultSound(std::shared_ptr<AudioClip> SoundManager::DefaultSounds::*clip) {
     if (SoundManager* sound = SoundManager::instance.Get())
@@ -54,7 +53,8 @@ void Statistics::FindPath() {
     RaceManager& race = *RaceManager::instance;
     path.clear();
     if (race.pathContainer) {
-        for (Transform* node : race.pathContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
+        for (Transform* node :
+             race.pathContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
             if (node != race.pathContainer.Get()) path.push_back(node);
     }
     passednodes.assign(path.size(), false);
@@ -70,7 +70,8 @@ void Statistics::FindCheckpoints() {
     if (race._raceType == RaceType::SpeedTrap) kept = CheckpointType::Speedtrap;
     if (race._raceType == RaceType::Checkpoints) kept = CheckpointType::TimeCheckpoint;
     if (!kept) return;
-    for (Checkpoint* c : race.checkpointContainer->GetGameObject().GetComponentsInChildren<Checkpoint>())
+    for (Checkpoint* c :
+         race.checkpointContainer->GetGameObject().GetComponentsInChildren<Checkpoint>())
         if (c->checkpointType == *kept) checkpoints.push_back(&c->GetTransform());
     passedcheckpoints.assign(checkpoints.size(), false);
 }
@@ -150,12 +151,15 @@ void Statistics::CheckForRespawn() {
     }
     reviveTimer += Time::Delta();
     if (reviveTimer >= kReviveDelay) {
-        race.RespawnRacer(&GetTransform(), lastPassedNode.Get(), kRespawnIgnoreCollisionTime);
+        race.RespawnRacer(&GetTransform(), lastPassedNode.Get(),
+                          RaceManager::kRespawnIgnoreCollisionTime);
         reviveTimer = 0;
     }
 }
 
-void Statistics::OnTriggerEnter(Collider& other) { EnterTriggerVolume(other.GetGameObject()); }
+void Statistics::OnTriggerEnter(Collider& other) {
+    EnterTriggerVolume(other.GetGameObject());
+}
 
 void Statistics::EnterTriggerVolume(GameObject& volume) {
     if (volume.CompareTag("FinishLine") || volume.CompareTag("Finish")) {

@@ -108,7 +108,7 @@ void AudioSource::Advance(float seconds) {
 }
 
 void AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3& position,
-                                  float volume) {
+                                  float volume, float minDistance) {
     if (!clip) return;
     GameObject* object = CreateGameObject("One shot audio");
     object->GetTransform().SetPosition(position);
@@ -116,6 +116,7 @@ void AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3
     source->clip = clip;
     source->spatialBlend = 1;
     source->volume = volume;
+    source->minDistance = minDistance;
     source->Play();
     Destroy(object, clip->length);
 }

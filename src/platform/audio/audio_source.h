@@ -57,7 +57,7 @@ public:
     /// Makes an object named "One shot audio" at `position` with a fully positional source that
     /// plays `clip` once at `volume`, and destroys it after the clip's length.
     static void PlayClipAtPoint(std::shared_ptr<AudioClip> clip, const Vector3& position,
-                                float volume = 1);
+                                float volume = 1, float minDistance = 1);
 
     void Fields(FieldVisitor& v) override;
 

@@ -23,8 +23,8 @@ AssertHandler& Handler() {
 }  // namespace
 
 AssertHandler SetAssertHandler(AssertHandler handler) {
-    AssertHandler old = std::move(Handler());
-    Handler() = handler ? std::move(handler) : AssertHandler(DefaultHandler);
+    AssertHandler old = Handler();
+    Handler() = handler ? handler : DefaultHandler;
     return old;
 }
 

@@ -42,6 +42,21 @@ bool ReadIndex(int fd, int32_t& index) {
     }
 }
 
+TEST(StoreDurability, TheStoreRunsWithAWriteAheadLogAndFullSync) {
+    TempDir dir;
+    const auto store = KeyValueStore::Open(dir / "prefs.sqlite3");
+    ASSERT_TRUE(store->IsPersistent());
+    const KeyValueStore::Durability d = store->ReadDurability();
+    EXPECT_EQ(d.journalMode, "wal");
+    EXPECT_EQ(d.synchronous, 2) << "synchronous must be FULL";
+
+    // Reopened, the settings hold again (the journal mode lives in the file, the sync level in
+    // the connection).
+    const auto again = KeyValueStore::Open(dir / "prefs.sqlite3");
+    EXPECT_EQ(again->ReadDurability().journalMode, "wal");
+    EXPECT_EQ(again->ReadDurability().synchronous, 2);
+}
+
 TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {
     constexpr int32_t kAcknowledgementsBeforeKill = 300;
     TempDir dir;

@@ -64,6 +64,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         "it runs the game without window, sound or devices, as fast as the CPU allows."};
     cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     AddRunOptions(cli, o);
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and where the resources are read from");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -72,6 +74,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
         return 2;
+    }
+    if (version) {
+        std::cout << "redline " << REDLINE_VERSION << "\nresources: "
+                  << (o.resourceDir.empty() ? ResourceDirectory() : o.resourceDir).string() << '\n';
+        return 0;
     }
     if (std::string problem = CheckRunOptions(o); !problem.empty()) {
         std::cerr << "redline: " << problem << '\n';

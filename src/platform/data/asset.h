@@ -32,7 +32,8 @@ private:
     std::string resourcePath_;
 };
 
-/// The folder resources are read from: REDLINE_RESOURCE_DIR, unless changed (tests, installs).
+/// The folder resources are read from: <prefix>/share/redline for an installed program, else
+/// the source tree's (REDLINE_RESOURCE_DIR), unless changed (--resources, tests).
 const std::filesystem::path& ResourceDirectory();
 void SetResourceDirectory(std::filesystem::path dir);
 /// The file for a resource path: as given when it exists, else with each of `extensions`

@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/particle_system.h"
+#include "replay/replay_manager.h"
 #include "vehicle/race_scene_hooks.h"
 #include "vehicle/wheels.h"
 

@@ -8,7 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collision.h"
 #include "platform/render/particle_system.h"

@@ -8,11 +8,11 @@
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/input/input_system.h"
@@ -223,7 +223,9 @@ int RunApp(const AppOptions& o, const RunHooks& hooks) {
             WindowSettings window;
             window.vsync = o.vsync;
             window.fullscreen = o.fullscreen;
-            if (!engine.Service<RenderSystem>().OpenWindow(window)) {
+            RenderSystem& render = engine.Service<RenderSystem>();
+            render.closeRequested.Add([] { Application::Quit(); });
+            if (!render.OpenWindow(window)) {
                 std::cerr << "redline: cannot open the game window (see the log); "
                              "--headless runs without one\n";
                 result = 1;

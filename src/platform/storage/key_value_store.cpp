@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/assert.h"
-#include "platform/core/log.h"
+#include "platform/base/assert.h"
+#include "platform/base/log.h"
 #include "platform/storage/store_database.h"
 
 namespace redline {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 namespace redline {
 namespace {

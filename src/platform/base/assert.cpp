@@ -1,9 +1,9 @@
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -1,12 +1,16 @@
 #include "replay/replay_manager.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "ads/ad_manager.h"
 #include "camera_audio/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/panel_animator.h"
 #include "race/race_manager.h"
+#include "race_ui/race_ui.h"
 #include "track/statistics.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"
@@ -21,6 +25,20 @@ constexpr int kRewindStop = 2;
 RecordedVehicle VehicleOf(const ReplayManager::Racer& r) {
     return {r.racer.Get(), r.rigid.Get(), r.carController.Get(), r.motorbikeController.Get(),
             r.motorbikeChassis.Get()};
+}
+
+/// Plays the outro of `panel` and then `next`; only `next` when the panel is absent or hidden.
+void AfterOutro(const Ref<PanelAnimator>& panel, std::function<void()> next) {
+    PanelAnimator* animator = panel.Get();
+    if (animator && animator->GetGameObject().ActiveInHierarchy())
+        animator->PlayAnimation(AnimSetupType::Outro, std::move(next));
+    else
+        next();
+}
+
+Ref<PanelAnimator> PanelOf(Ref<PanelAnimator> RaceUI::*panel) {
+    RaceUI* ui = RaceUI::instance.Get();
+    return ui ? ui->*panel : Ref<PanelAnimator>();
 }
 
 }  // namespace
@@ -126,9 +144,30 @@ void ReplayManager::ShowStep(int frame, bool normalSpeed) {
     }
 }
 
+void ReplayManager::ViewReplay() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads || !ads->RewardedAdReady()) return;
+    ads->AdEventRewarded.RemoveAll();
+    ads->AdEventRewarded.Add(*this, [this] { ReplayReward(); });
+    ads->ShowRewardedAd();
+}
+
 void ReplayManager::ReplayReward() {
     if (TotalFrames <= 0) return;
-    StartPlaying();
+    Ref<ReplayManager> self = this;
+    AfterOutro(PanelOf(&RaceUI::uiAnimRaceCompletePanel), [self] {
+        if (self) self->StartPlaying();
+    });
+}
+
+void ReplayManager::ExitReplay() {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBannerAd(false, BannerType::NetworkBBanner);
+    Ref<ReplayManager> self = this;
+    AfterOutro(PanelOf(&RaceUI::uiAnimReplayPanel), [self] {
+        if (!self) return;
+        if (RaceManager* race = RaceManager::instance.Get()) race->SwitchRaceState(RaceState::Complete);
+        self->AdjustPlaybackSpeed(1);
+    });
 }
 
 void ReplayManager::StartPlaying() {
@@ -157,6 +196,14 @@ void ReplayManager::PauseReplay() {
 void ReplayManager::RestartReplay() {
     ResetRaceValues();
     CurrentFrame = 0;
+    // Behind the results nobody is watching; and the hand-off's step is empty, so no step of an
+    // earlier hand-off runs again.
+    RaceManager* race = RaceManager::instance.Get();
+    AdManager* ads = AdManager::Instance();
+    if (!ads || !race || race->_raceState != RaceState::Replay) return;
+    ads->AdEventClosed.RemoveAll();
+    ads->AdEventClosed.Add(*this, [] {});
+    ads->ShowInterstitialAd();
 }
 
 void ReplayManager::DisableInputs() {

@@ -70,14 +70,21 @@ class ReplayManager : public Behaviour {
     /// Number of recorded steps so far: the length of the first racer's list.
     int GetTotalFrames() const;
 
+    /// The race-complete panel's replay button: shows a rewarded ad when one is ready (else
+    /// nothing happens). The panel stays until the reward arrives, so an ad closed without one
+    /// leaves the player at the results.
+    void ViewReplay();
     /// The reward for the ad: the race-complete panel makes way and the replay plays from where
     /// it is. Nothing without a recording.
     void ReplayReward();
     /// The replay panel's speed buttons; the same speed twice returns to normal speed.
     void AdjustPlaybackSpeed(int s);
     void PauseReplay();
-    /// Back to the first step at the end of the recording.
+    /// Back to the first step at the end of the recording; while the replay is watched (not
+    /// behind the results) each loop asks for an interstitial that hands over to nothing.
     void RestartReplay();
+    /// The replay panel's exit button: back to the results, the replay running on behind them.
+    void ExitReplay();
     /// Takes every recorded racer's drivers off.
     void DisableInputs();
     /// Clears the skid marks.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "ads/ad_manager.h"
+#include "platform/adnet/ad_service.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "replay/replay_manager.h"
@@ -171,6 +175,90 @@ TEST_F(ReplayTest, NothingPlaysWithoutARecordingAndRecordingStopsWithThePlayersR
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_EQ(Replay().TotalFrames, 30);
     for (const ReplayManager::Racer& r : Replay().racers) EXPECT_EQ(r.vehicleState.size(), 30u);
+}
+
+class ReplayAdsTest : public ReplayTest {
+protected:
+    using Fill = adnet::ForcedFill;
+    using Kind = adnet::AdKind;
+    using Net = adnet::NetworkId;
+
+    /// A recorded race at its results, with an ad manager whose networks have `rewarded` and
+    /// `interstitial` ads.
+    void AtTheResults(Fill rewarded, Fill interstitial) {
+        Record(60);
+        // The game's ad timings: a rewarded ad of network A pays after 12 s and can be skipped
+        // after 5 s.
+        std::filesystem::copy_file(std::filesystem::path(REDLINE_RESOURCE_DIR) / "ads.json",
+                                   resources.Path() / "ads.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ads().ForceAll(Fill::Empty);
+        ads().Force(Net::A, Kind::Rewarded, rewarded);
+        ads().Force(Net::B, Kind::Interstitial, interstitial);
+        manager = CreateGameObject("AdManager")->AddComponent<AdManager>();
+        manager->Initialized();
+        Tick(6);
+        Race().SwitchRaceState(RaceState::Complete);
+    }
+    adnet::AdService& ads() { return adnet::AdService::Get(); }
+    bool Showing(Kind kind) { return ads().Current() && ads().Current()->kind == kind; }
+    /// Plays until the replay wraps around to its first step.
+    void PlayToTheLoop() {
+        for (int i = 0; i < 100 && Replay().CurrentFrame != 0; ++i) Step();
+        Tick();
+    }
+
+    AdManager* manager = nullptr;
+};
+
+TEST_F(ReplayAdsTest, WatchingNeedsTheRewardedAdAndEachWatchedLoopAsksForAnInterstitial) {
+    AtTheResults(Fill::Ready, Fill::Ready);
+    ASSERT_TRUE(manager->RewardedAdReady());
+    Replay().ViewReplay();
+    Tick();
+    ASSERT_TRUE(Showing(Kind::Rewarded));
+    EXPECT_EQ(Replay().replayState, ReplayState::NONE);  // not before the reward
+    EXPECT_EQ(Race()._raceState, RaceState::Complete);
+    for (int i = 0; i < 1200 && Replay().replayState != ReplayState::Playing; ++i) Tick();
+    EXPECT_EQ(Replay().replayState, ReplayState::Playing);
+    EXPECT_EQ(Race()._raceState, RaceState::Replay);
+
+    for (int i = 0; i < 1200 && ads().Current(); ++i) Tick();
+    Step();
+    PlayToTheLoop();
+    EXPECT_TRUE(Showing(Kind::Interstitial));
+    EXPECT_EQ(manager->AdEventClosed.Count(), 1u);
+
+    // Back at the results the replay runs on behind them, without ads.
+    Replay().ExitReplay();
+    Tick();
+    EXPECT_EQ(Race()._raceState, RaceState::Complete);
+    EXPECT_EQ(Replay().replayState, ReplayState::Playing);
+    for (int i = 0; i < 1200 && ads().Current(); ++i) Tick();
+    Step();
+    PlayToTheLoop();
+    EXPECT_EQ(ads().Current(), nullptr);
+}
+
+TEST_F(ReplayAdsTest, NoReplayWithoutARewardedAdOrWithoutTheReward) {
+    AtTheResults(Fill::Empty, Fill::Ready);
+    ASSERT_FALSE(manager->RewardedAdReady());
+    Replay().ViewReplay();
+    Tick();
+    EXPECT_EQ(ads().Current(), nullptr);
+    EXPECT_EQ(Replay().replayState, ReplayState::NONE);
+
+    // An ad closed before it paid leaves the player at the results.
+    FreshEngine();
+    AtTheResults(Fill::Ready, Fill::Ready);
+    Replay().ViewReplay();
+    Tick();
+    ASSERT_TRUE(Showing(Kind::Rewarded));
+    for (int i = 0; i < 600 && !ads().CanClose(); ++i) Tick();
+    ads().CloseCurrent();
+    Simulate(2);
+    EXPECT_EQ(Replay().replayState, ReplayState::NONE);
+    EXPECT_EQ(Race()._raceState, RaceState::Complete);
 }
 
 }  // namespace

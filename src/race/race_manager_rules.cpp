@@ -148,13 +148,11 @@ void RaceManager::StopReplayRecording() {
 void RaceManager::CreateGhostVehicle(Transform& racer) {
     if (GameObject* previous = activeGhostCar.Get()) Destroy(previous);
     GhostVehicle* lap = racer.GetGameObject().GetComponent<GhostVehicle>();
+    // A lap of fewer than two steps has nothing to show: its ghost would go at its first step.
+    if (!lap || lap->vehicleState.size() < 2) return;
     // The ghost sets off where its lap was recorded from, not from the world's origin.
-    Vector3 position;
-    Quaternion rotation = Quaternion::Identity();
-    if (lap && !lap->vehicleState.empty()) {
-        position = lap->vehicleState[0].Position;
-        rotation = lap->vehicleState[0].Rotation;
-    }
+    const Vector3 position = lap->vehicleState[0].Position;
+    const Quaternion rotation = lap->vehicleState[0].Rotation;
     GameObject* copy = Instantiate(racer.GetGameObject(), position, rotation);
     copy->SetName("Ghost");
     copy->SetTag("Untagged");
@@ -163,7 +161,7 @@ void RaceManager::CreateGhostVehicle(Transform& racer) {
     ChangeMaterial(copy->GetTransform());
     DisableRacerInput(*copy);
     if (GhostVehicle* ghost = copy->GetComponent<GhostVehicle>()) {
-        if (lap) ghost->TakeLap(*lap);
+        ghost->TakeLap(*lap);
         ghost->StartGhost();
     }
 }

@@ -13,13 +13,13 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
 #include "replay/replay_frames.h"
 
 namespace redline {
 
 class Car_Controller;
 class Motorbike_Controller;
-class Rigidbody;
 class Statistics;
 
 REDLINE_ENUM(ReplayState, Recording = 0, Playing = 1, NONE = 2)

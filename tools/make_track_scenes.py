@@ -204,13 +204,16 @@ def scene(t):
     gp = route.beside(grid_view + 30, 14, 6)
     objects.append({"name": "Starting Grid Camera",
                     "transform": transform(gp, (route.yaw(grid_view) + 205) % 360, 12),
-                    "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 1500}}]})
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 1500}},
+                                   {"type": "OrbitAroundCamera", "fields": {"distance": 6, "height": 1.5}}]})
     objects.append({"name": "Player Camera", "tag": "MainCamera",
                     "transform": transform(route.beside(finish - 30, 0, 3), route.yaw(finish)),
                     "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 1500}},
                                    {"type": "PlayerCamera"}]})
     objects.append({"name": "Cinematic Camera", "transform": transform(spots[0]["transform"]["position"]),
-                    "components": [{"type": "Camera", "fields": {"fieldOfView": 45, "farClipPlane": 1500}}]})
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 45, "farClipPlane": 1500}},
+                                   {"type": "CinematicCamera",
+                                    "fields": {"CameraPositionsParent": {"ref": "CinematicPositions"}}}]})
     objects.append({"name": "Cameras", "components": [{"type": "CameraManager", "fields": {
         "startingGridCamera": {"ref": "Starting Grid Camera"}, "playerCamera": {"ref": "Player Camera"},
         "cinematicCamera": {"ref": "Cinematic Camera"}}}]})

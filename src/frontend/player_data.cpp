@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/storage/prefs.h"
+#include "replay/ghost_file.h"
 
 namespace redline {
 namespace {
@@ -47,6 +48,8 @@ void PlayerData::DeductCurrency(int amount) {
 
 void PlayerData::ClearData() {
     Prefs::DeleteAll();
+    // The saved ghosts are the best laps whose times were just deleted: a fresh start chases none.
+    if (Prefs::Store().IsPersistent()) DeleteGhostFiles(Prefs::Store().Path().parent_path());
     currency = 0;
     SaveCurrency();
     Log::Info("Player data has been reset.");

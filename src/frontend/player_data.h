@@ -22,7 +22,8 @@ public:
     /// Subtracts `amount` only while the balance is at least 1 (callers check the price first);
     /// saves the balance either way.
     static void DeductCurrency(int amount);
-    /// Deletes every saved key and starts again from a zero balance.
+    /// Deletes every saved key and every track's saved ghost, and starts again from a zero
+    /// balance.
     static void ClearData();
     /// Marks `name` as unlocked (saves the integer 1 under it).
     static void Unlock(std::string_view name);

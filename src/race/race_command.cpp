@@ -260,6 +260,13 @@ int RunRaceCommand(int argc, char** argv) {
 
     auto progress = std::make_shared<RaceProgress>();
     RunHooks hooks = RaceHooks(request, progress);
+    // A screenshot ends the run itself, so it can also show the results and the replay after
+    // the race.
+    if (!options.screenshot.empty())
+        hooks.finished = [watch = hooks.finished] {
+            watch();
+            return false;
+        };
     int startCurrency = 0;
     hooks.beforeStart = [&, writeKeys = hooks.beforeStart] {
         startCurrency = Prefs::GetInt("Currency", PlayerData::currency);

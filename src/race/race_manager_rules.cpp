@@ -11,6 +11,7 @@
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"
 #include "race_ui/race_ui.h"
+#include "replay/ghost_vehicle.h"
 #include "replay/replay_manager.h"
 #include "track/rank_manager.h"
 #include "track/statistics.h"
@@ -144,7 +145,25 @@ void RaceManager::StopReplayRecording() {
     }
 }
 
-// The ghost copy is made by the ghost work; a time trial runs without one until then.
-void RaceManager::CreateGhostVehicle(Transform&) {}
+void RaceManager::CreateGhostVehicle(Transform& racer) {
+    if (GameObject* previous = activeGhostCar.Get()) Destroy(previous);
+    GhostVehicle* lap = racer.GetGameObject().GetComponent<GhostVehicle>();
+    // A lap of fewer than two steps has nothing to show: its ghost would go at its first step.
+    if (!lap || lap->vehicleState.size() < 2) return;
+    // The ghost sets off where its lap was recorded from, not from the world's origin.
+    const Vector3 position = lap->vehicleState[0].Position;
+    const Quaternion rotation = lap->vehicleState[0].Rotation;
+    GameObject* copy = Instantiate(racer.GetGameObject(), position, rotation);
+    copy->SetName("Ghost");
+    copy->SetTag("Untagged");
+    activeGhostCar = copy;
+    ChangeLayer(copy->GetTransform(), "IgnoreCollision");
+    ChangeMaterial(copy->GetTransform());
+    DisableRacerInput(*copy);
+    if (GhostVehicle* ghost = copy->GetComponent<GhostVehicle>()) {
+        ghost->TakeLap(*lap);
+        ghost->StartGhost();
+    }
+}
 
 }  // namespace redline

@@ -10,11 +10,17 @@
 
 namespace redline {
 
+class PanelAnimator;
+
 class RaceUI : public Behaviour {
     REDLINE_COMPONENT(RaceUI)
 
     /// The interface of the loaded race scene; empty when the scene has none.
     static inline Ref<RaceUI> instance;
+
+    /// The animators of the race-complete panel and of the replay panel.
+    Ref<PanelAnimator> uiAnimRaceCompletePanel;
+    Ref<PanelAnimator> uiAnimReplayPanel;
 
     /// Shows the panels of the race manager's current race state.
     virtual void UpdateUIPanels() {}

@@ -212,6 +212,9 @@ void Statistics::CheckForBestTime() {
         GhostVehicleLogic(false, true);
     } else if (bestLapCounter < prevLapCounter) {
         GhostVehicleLogic(false, false);
+    } else if (GhostVehicle* ghost = GetComponent<GhostVehicle>()) {
+        // An equal lap keeps the ghost on the road, but the next lap is recorded afresh.
+        ghost->ClearValues();
     }
     if (IsPlayer()) SaveBestTime();
 }

@@ -179,7 +179,8 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
     return path;
 }
 
-/// `<file>.corrupt-<YYYYMMDD-HHMMSS>` in local time, with a counter if that name is taken.
+}  // namespace
+
 fs::path AsideName(const fs::path& file) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -192,6 +193,8 @@ fs::path AsideName(const fs::path& file) {
         candidate = WithSuffix(base, "-" + std::to_string(n));
     return candidate;
 }
+
+namespace {
 
 // The journal files go with the database: a write-ahead log left behind would be replayed into
 // the fresh store.

@@ -19,6 +19,10 @@ struct OpenedDatabase {
 /// database can be written at `file`. Never returns a null database.
 OpenedDatabase OpenStoreDatabase(const std::filesystem::path& file);
 
+/// Where a damaged file is moved: `<file>.corrupt-<YYYYMMDD-HHMMSS>` in local time, with a
+/// counter if that name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& file);
+
 /// A fresh database in memory with its table ready.
 SqliteDatabase OpenMemoryDatabase();
 

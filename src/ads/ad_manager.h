@@ -106,6 +106,7 @@ private:
     void StartConsentNetworks(bool consented, bool newAnswer);
     bool initialized_ = false;
     bool consentNetworksStarted_ = false;
+    bool answerChanged_ = false;
     std::optional<bool> consent_;
     std::optional<AdConsent> consentFile_;
     Ref<ConsentPrompt> prompt_;

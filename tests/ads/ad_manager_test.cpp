@@ -1,7 +1,10 @@
 #include "ads/ad_manager.h"
 
+#include <gmock/gmock.h>
+
 #include "ad_fixture.h"
 #include "platform/core/time.h"
+#include "support/recorder.h"
 
 namespace redline::test {
 namespace {
@@ -227,6 +230,16 @@ TEST_F(AdTest, TheFirstManagerIsKeptAcrossScenesAndLaterOnesAreDestroyed) {
     ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "Track"}]})"));
     Tick();
     EXPECT_EQ(AdManager::Instance(), &first);
+}
+
+TEST_F(AdTest, AManagerFromASceneFileKeepsItselfAndTheObjectsAfterIt) {
+    Journal().clear();
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "AdManager", "components": [{"type": "AdManager"}]},
+                                               {"name": "Next", "components": [{"type": "Recorder"}]}]})"));
+    ASSERT_NE(AdManager::Instance(), nullptr);
+    EXPECT_EQ(AdManager::Instance()->GetGameObject().GetScene(), &engine->PersistentScene());
+    EXPECT_THAT(Journal(), ::testing::Contains("Next.OnCreate")) << "moving the manager to the "
+                                                                    "surviving objects skipped the next one";
 }
 
 TEST_F(AdTest, ListenersGoWithTheirOwners) {

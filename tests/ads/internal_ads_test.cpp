@@ -36,6 +36,21 @@ TEST_F(PromotionTest, PausesWhileOpenAndReportsTheCloseBeforeItsOutro) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(PromotionTest, WithEveryNetworkEmptyEveryHandOffStillContinues) {
+    StartManager();
+    std::vector<std::string> ran;
+    for (const char* step : {"menu: to the race", "race: results", "replay: restart"}) {
+        GameObject* stepOwner = CreateGameObject(step);
+        manager->AdEventClosed.RemoveAll();
+        manager->AdEventClosed.Add(*stepOwner, [&ran, step] { ran.push_back(step); });
+        manager->ShowInterstitialAd();
+        Simulate(InternalAds::kHeadlessCloseSeconds + 1);
+        EXPECT_FALSE(manager->RewardedAdReady()) << "a rewarded offer would show nothing";
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"menu: to the race", "race: results", "replay: restart"}));
+    EXPECT_EQ(Time::Scale(), 1.0f);
+}
+
 TEST_F(PromotionTest, ClosesByItselfInAHeadlessRun) {
     InternalAds& panel = Panel();
     manager->ShowInterstitialAd();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/physics/rigidbody.h"
 #include "replay/ghost_vehicle.h"
 #include "replay/replay_manager.h"

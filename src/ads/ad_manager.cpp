@@ -4,7 +4,7 @@
 #include "ads/internal_ads.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 
@@ -46,10 +46,10 @@ void AdManager::Initialized() {
     if (initialized_) return;
     initialized_ = true;
     AdNetworkA.Initialized();
-    consentFile_ = AdConsent::ForSavedData();
-    consent_ = consentFile_->Load();
+    if (!consentFile_) consentFile_ = AdConsent::ForSavedData();
+    if (!consent_) consent_ = consentFile_->Load();
     if (consent_) {
-        StartConsentNetworks(*consent_, false);
+        StartConsentNetworks(*consent_, answerChanged_);
     } else if (Application::IsHeadless()) {
         // Nobody can answer: declare no consent, and ask when a player can see the question.
         StartConsentNetworks(false, false);
@@ -71,7 +71,10 @@ void AdManager::SetConsent(bool consented) {
     if (!consentFile_) consentFile_ = AdConsent::ForSavedData();
     consentFile_->Save(consented);
     if (prompt_ && prompt_->IsOpen()) prompt_->Answer(consented);
-    if (!initialized_) return;
+    if (!initialized_) {
+        answerChanged_ = true;  // declared at start-up even if an older answer was declared
+        return;
+    }
     if (!consentNetworksStarted_) {
         StartConsentNetworks(consented, true);
         return;

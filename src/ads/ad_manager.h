@@ -29,7 +29,7 @@
 #include "ads/ad_network_b.h"
 #include "ads/ad_network_c.h"
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 
@@ -106,6 +106,7 @@ private:
     void StartConsentNetworks(bool consented, bool newAnswer);
     bool initialized_ = false;
     bool consentNetworksStarted_ = false;
+    bool answerChanged_ = false;
     std::optional<bool> consent_;
     std::optional<AdConsent> consentFile_;
     Ref<ConsentPrompt> prompt_;

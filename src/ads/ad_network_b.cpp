@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/storage/prefs.h"
 

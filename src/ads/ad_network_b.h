@@ -12,8 +12,8 @@
 #include "ads/ad_reloader.h"
 #include "platform/adnet/network_b.h"
 #include "platform/core/event.h"
-#include "platform/data/enum_names.h"
-#include "platform/data/field.h"
+#include "platform/core/enum_names.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -6,7 +6,7 @@
 
 #include "platform/adnet/network_c.h"
 #include "platform/core/event.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

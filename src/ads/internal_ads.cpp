@@ -10,7 +10,7 @@
 #include "platform/adnet/ad_picture.h"
 #include "platform/adnet/ui_builder.h"
 #include "platform/app/application.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/data/asset.h"

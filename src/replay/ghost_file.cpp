@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/store_database.h"
 

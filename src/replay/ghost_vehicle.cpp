@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "race/race_manager.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 namespace redline {
 

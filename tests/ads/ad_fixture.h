@@ -7,9 +7,18 @@
 #include "ads/ad_manager.h"
 #include "ads/internal_ads.h"
 #include "platform/adnet/ad_service.h"
+#include "platform/app/application.h"
 #include "support/engine_fixture.h"
 
 namespace redline::test {
+
+/// Pretends a window is open while it lives: ads then wait for their close control, and the
+/// consent prompt is asked.
+class WindowedRun {
+public:
+    WindowedRun() { Application::SetHeadless(false); }
+    ~WindowedRun() { Application::SetHeadless(true); }
+};
 
 class AdTest : public EngineTest {
 protected:
@@ -34,8 +43,10 @@ protected:
         return *manager;
     }
 
-    /// Lets the ad on screen play through (headless ads close by themselves).
-    void PlayThrough() { Simulate(30); }
+    /// Lets the ad on screen play through (headless ads and the promotion close by themselves).
+    void PlayThrough() { Simulate(40); }
+
+    int Loads(Net network, Kind kind) { return ads().LoadRequests(network, kind); }
 
     AdManager* manager = nullptr;
     GameObject* owner = nullptr;

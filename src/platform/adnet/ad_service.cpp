@@ -4,8 +4,9 @@
 
 #include "platform/adnet/ad_overlay.h"
 #include "platform/app/application.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
+#include "platform/ui/ui_system.h"
 
 namespace redline::adnet {
 
@@ -27,7 +28,11 @@ AdService::AdService(Engine& engine)
     : engine_(engine),
       catalogue_(AdCatalogue::LoadDefault()),
       random_(0x4164536572766963ULL),
-      overlay_(std::make_unique<AdOverlay>(*this)) {}
+      overlay_(std::make_unique<AdOverlay>(*this)) {
+    // The overlay's widgets are made inside this service's late frame, while the engine walks
+    // its services: the interface service must exist before then.
+    engine.Service<UiSystem>();
+}
 
 AdService::~AdService() = default;
 

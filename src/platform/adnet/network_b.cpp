@@ -1,6 +1,6 @@
 #include "platform/adnet/network_b.h"
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline::adnet::b {
 namespace {

@@ -231,8 +231,12 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
     CompactBehaviours();
     activeScene_ = std::move(scene);
     activeScene_->loaded_ = true;
-    for (size_t i = 0; i < activeScene_->roots_.size(); ++i)
-        activeScene_->roots_[i]->RefreshActivation();
+    // A root may leave the scene while it comes to life (one that survives scene loads moves
+    // to the persistent scene from its OnCreate), so walk a list taken beforehand.
+    std::vector<HandleId> roots;
+    for (const auto& root : activeScene_->roots_) roots.push_back(root->Id());
+    for (HandleId id : roots)
+        if (auto* root = static_cast<GameObject*>(HandleTable::Resolve(id))) root->RefreshActivation();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->SceneChanged(*activeScene_);
 }
 

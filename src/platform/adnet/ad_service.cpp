@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/adnet/ad_overlay.h"
-#include "platform/app/application.h"
+#include "platform/core/run_mode.h"
 #include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_system.h"
@@ -281,7 +281,7 @@ void AdService::AdvanceCurrent(double now) {
             if (callbacks.rewarded) callbacks.rewarded();
         }
     }
-    if (current_ && Application::IsHeadless() && elapsed >= current_->settings.duration)
+    if (current_ && RunMode::IsHeadless() && elapsed >= current_->settings.duration)
         Finish(ShowResult::Completed);
 }
 

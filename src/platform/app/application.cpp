@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "platform/base/log.h"
+#include "platform/core/run_mode.h"
 
 extern char** environ;
 
@@ -12,7 +13,6 @@ namespace {
 
 struct AppState {
     bool quit = false;
-    bool headless = true;
     std::string lastUrl;
 };
 
@@ -30,8 +30,8 @@ bool IsWebLink(std::string_view url) {
 void Application::Quit() { State().quit = true; }
 bool Application::QuitRequested() { return State().quit; }
 void Application::ClearQuit() { State().quit = false; }
-void Application::SetHeadless(bool headless) { State().headless = headless; }
-bool Application::IsHeadless() { return State().headless; }
+void Application::SetHeadless(bool headless) { RunMode::SetHeadless(headless); }
+bool Application::IsHeadless() { return RunMode::IsHeadless(); }
 const std::string& Application::LastOpenedURL() { return State().lastUrl; }
 
 bool Application::OpenURL(std::string_view url) {
@@ -41,7 +41,7 @@ bool Application::OpenURL(std::string_view url) {
     }
     State().lastUrl = std::string(url);
     Log::Info("Opening " + std::string(url));
-    if (State().headless) return true;
+    if (RunMode::IsHeadless()) return true;
     // The link goes to xdg-open as one argument; no shell ever sees it.
     std::string link(url);
     char program[] = "xdg-open";

@@ -33,6 +33,8 @@ class ReplayManager : public Behaviour {
     std::vector<Racer> racers = std::vector<Racer>(100);
     /// Number of recorded steps, set when recording stops.
     int32_t TotalFrames = 0;
+    /// How far the playback is, 0..1.
+    float ReplayPercent = 0;
 
     /// Takes the racers to record and starts recording.
     void GetRacersAndStartRecording(const std::vector<Statistics*>& allRacers);

@@ -128,13 +128,13 @@ void RaceUI::UpdateUIPanels() {
             Interstitial([self] {
                 if (!self) return;
                 self->Play(self->uiAnimStartingGridPanel.Get(), true,
-                           [] { ShowBanner(true, BannerKind::NetworkA); });
+                           [] { ShowBanner(true, BannerType::NetworkABanner); });
             });
             break;
         case RaceState::Racing:
             // Whichever way the race resumed, no banner stays over the HUD.
-            ShowBanner(false, BannerKind::NetworkA);
-            ShowBanner(false, BannerKind::NetworkB);
+            ShowBanner(false, BannerType::NetworkABanner);
+            ShowBanner(false, BannerType::NetworkBBanner);
             ShowOnly(hud, {grid, pause, fail, complete, replay});
             SetActive(imgFadeRace.Get(), true);
             Play(uiAnimRacePanel.Get(), true, [self] {
@@ -144,7 +144,7 @@ void RaceUI::UpdateUIPanels() {
         case RaceState::Paused:
             ShowOnly(pause, {grid, hud, fail, complete, replay});
             WriteControls();
-            Play(uiAnimPausePanel.Get(), true, [] { ShowBanner(true, BannerKind::NetworkB); });
+            Play(uiAnimPausePanel.Get(), true, [] { ShowBanner(true, BannerType::NetworkBBanner); });
             break;
         case RaceState::Complete:
             ShowOnly(complete, {grid, pause, fail, replay});
@@ -163,7 +163,7 @@ void RaceUI::UpdateUIPanels() {
             Interstitial([self] {
                 if (!self) return;
                 self->Play(self->uiAnimReplayPanel.Get(), true,
-                           [] { ShowBanner(true, BannerKind::NetworkB); });
+                           [] { ShowBanner(true, BannerType::NetworkBBanner); });
             });
             break;
     }
@@ -177,7 +177,7 @@ void RaceUI::Play(PanelAnimator* animator, bool intro, Step then) {
     animator->PlayAnimation(intro ? AnimSetupType::Intro : AnimSetupType::Outro, std::move(then));
 }
 
-void RaceUI::Interstitial(Step next) { ShowInterstitialThen(std::move(next)); }
+void RaceUI::Interstitial(Step next) { ShowInterstitialThen(*this, std::move(next)); }
 
 // ---- texts pushed by the race rules -----------------------------------------------------------
 
@@ -223,7 +223,7 @@ void RaceUI::StartCountDown(float time) {
     if (busy_) return;
     busy_ = true;
     ButtonSFX();
-    ShowBanner(false, BannerKind::NetworkA);
+    ShowBanner(false, BannerType::NetworkABanner);
     Ref<RaceUI> self(this);
     Interstitial([self, time] {
         if (!self) return;
@@ -263,7 +263,7 @@ void RaceUI::PauseResume() {
     if (busy_) return;
     busy_ = true;
     ButtonSFX();
-    ShowBanner(false, BannerKind::NetworkB);
+    ShowBanner(false, BannerType::NetworkBBanner);
     Play(uiAnimPausePanel.Get(), false, [] {
         if (RaceManager* r = RaceManager::instance.Get()) r->PauseRace();
     });
@@ -300,7 +300,7 @@ void RaceUI::Restart() {
     };
     switch (race->_raceState) {
         case RaceState::Paused:
-            ShowBanner(false, BannerKind::NetworkB);
+            ShowBanner(false, BannerType::NetworkBBanner);
             Play(uiAnimPausePanel.Get(), false, reload);
             break;
         case RaceState::Complete: Play(uiAnimRaceCompletePanel.Get(), false, reload); break;
@@ -323,13 +323,13 @@ void RaceUI::Exit() {
     };
     switch (race->_raceState) {
         case RaceState::Paused:
-            ShowBanner(false, BannerKind::NetworkB);
+            ShowBanner(false, BannerType::NetworkBBanner);
             Play(uiAnimPausePanel.Get(), false, leave);
             break;
         case RaceState::Complete: Play(uiAnimRaceCompletePanel.Get(), false, leave); break;
         case RaceState::KnockedOut: Play(uiAnimFailRacePanel.Get(), false, leave); break;
         case RaceState::StartingGrid:
-            ShowBanner(false, BannerKind::NetworkA);
+            ShowBanner(false, BannerType::NetworkABanner);
             Play(uiAnimStartingGridPanel.Get(), false, leave);
             break;
         case RaceState::Racing:

@@ -2,10 +2,19 @@
 
 namespace redline {
 
-void ShowBanner(bool, BannerKind) {}
+void ShowBanner(bool show, BannerType type) {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBannerAd(show, type);
+}
 
-void ShowInterstitialThen(std::function<void()> next) {
-    if (next) next();
+void ShowInterstitialThen(const Object& owner, std::function<void()> next) {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) {
+        if (next) next();
+        return;
+    }
+    ads->AdEventClosed.RemoveAll();
+    ads->AdEventClosed.Add(owner, std::move(next));
+    ads->ShowInterstitialAd();
 }
 
 }  // namespace redline

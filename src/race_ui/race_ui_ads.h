@@ -4,16 +4,18 @@
 
 #include <functional>
 
+#include "ads/ad_manager.h"
+
 namespace redline {
 
-enum class BannerKind { NetworkA, NetworkB };
+class Object;
 
 /// Shows or hides a banner; nothing when the game runs without an ad manager.
-void ShowBanner(bool show, BannerKind kind);
+void ShowBanner(bool show, BannerType type);
 
-/// Makes `next` the only listener of the ad manager's closed event, then asks for an
-/// interstitial: `next` runs when the ad (or the stand-in promotion) closes. Without an ad
-/// manager nothing can be shown, and `next` runs at once.
-void ShowInterstitialThen(std::function<void()> next);
+/// Makes `next` the only listener of the ad manager's closed event (owned by `owner`), then
+/// asks for an interstitial: `next` runs when the ad, or the promotion standing in for it,
+/// closes. Without an ad manager nothing can be shown, and `next` runs at once.
+void ShowInterstitialThen(const Object& owner, std::function<void()> next);
 
 }  // namespace redline

@@ -1,11 +1,13 @@
-// Generates the track textures committed under resources/textures/: tiling grass, dirt, gravel
-// and asphalt, the road's lane markings, kerb stripes and a barrier pattern. Run after changing
+// Generates the textures committed under resources/textures/: tiling grass, dirt, gravel and
+// asphalt, the road's lane markings, kerb stripes and a barrier pattern, and under ui/ the race
+// interface's panels, buttons, speedometer dial and needle, icons and medals. Run after changing
 // a recipe:
 //
 //   build/default/tools/make_textures resources/textures
 //
-// Every texture tiles seamlessly (the noise is periodic over the image) and comes from a fixed
-// seed, so a run reproduces the committed files.
+// Every track texture tiles seamlessly (the noise is periodic over the image); everything comes
+// from a fixed seed, so a run reproduces the committed files. Interface pictures are drawn from
+// distance functions, antialiased over one pixel, with straight (not premultiplied) alpha.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -148,6 +150,195 @@ Rgb Barrier(double u, double v) {
     return Mix(c, {0.0, 0.0, 0.0}, 0.15 * Fractal(501, u, v, 16, 2));
 }
 
+
+// ---- interface pictures -------------------------------------------------------------------
+
+struct Rgba {
+    double r, g, b, a;
+};
+
+/// `shade` takes pixel coordinates (x right, y up, origin at the lower-left corner) and the size.
+using Painter = std::function<Rgba(double x, double y, double w, double h)>;
+
+bool WriteRgba(const std::filesystem::path& file, int width, int height, const Painter& paint) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            // PNG rows run top to bottom.
+            const Rgba c = paint(x + 0.5, height - row - 0.5, width, height);
+            uint8_t* p = &pixels[(static_cast<size_t>(row) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0, 1.0) * 255 + 0.5);
+            p[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0, 1.0) * 255 + 0.5);
+            p[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0, 1.0) * 255 + 0.5);
+            p[3] = static_cast<uint8_t>(std::clamp(c.a, 0.0, 1.0) * 255 + 0.5);
+        }
+    const bool ok = stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(),
+                                   width * 4) != 0;
+    std::printf("%s: %dx%d%s\n", file.string().c_str(), width, height, ok ? "" : " FAILED");
+    return ok;
+}
+
+/// Coverage of a shape whose signed distance (pixels, negative inside) is `d`.
+double Cover(double d) { return std::clamp(0.5 - d, 0.0, 1.0); }
+
+/// Signed distance to a rectangle of half size (hx, hy) with corner radius r, centred at 0.
+double RoundRect(double x, double y, double hx, double hy, double r) {
+    const double qx = std::abs(x) - hx + r, qy = std::abs(y) - hy + r;
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+/// Paints `top` over `base` with coverage `k`.
+Rgba Over(Rgba base, Rgba top, double k) {
+    const double a = top.a * k;
+    const double outA = a + base.a * (1 - a);
+    if (outA <= 0) return {0, 0, 0, 0};
+    auto ch = [&](double t, double b) { return (t * a + b * base.a * (1 - a)) / outA; };
+    return {ch(top.r, base.r), ch(top.g, base.g), ch(top.b, base.b), outA};
+}
+
+/// A panel: a dark glass with a lighter rim; the stretchable middle is plain.
+Rgba Panel(double x, double y, double w, double h) {
+    const double d = RoundRect(x - w / 2, y - h / 2, w / 2 - 1, h / 2 - 1, 18);
+    const double t = y / h;
+    Rgba c{0.05 + 0.04 * t, 0.07 + 0.05 * t, 0.11 + 0.06 * t, 0.86};
+    c = Over({0, 0, 0, 0}, c, Cover(d));
+    const double rim = std::abs(d + 2) - 1.2;
+    return Over(c, {0.55, 0.65, 0.80, 0.55}, Cover(rim) * Cover(d));
+}
+
+/// A button face: a bright rim round a blue body with a sheen on its upper half, so the
+/// highlight tint of the focused button shows.
+Rgba ButtonFace(double x, double y, double w, double h) {
+    const double d = RoundRect(x - w / 2, y - h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 2);
+    const double t = y / h;
+    Rgba c{0.08 + 0.10 * t, 0.30 + 0.16 * t, 0.62 + 0.18 * t, 1};
+    c = Over({0, 0, 0, 0}, c, Cover(d));
+    const double rim = std::abs(d + 2.5) - 1.5;
+    return Over(c, {0.92, 0.95, 1.0, 0.9}, Cover(rim) * Cover(d));
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// The speedometer: a dark disc with ticks along the needle's 240-degree sweep, from 20 degrees
+/// below the left horizontal clockwise over the top to 40 degrees below the right, the last
+/// stretch in amber.
+Rgba Dial(double x, double y, double w, double) {
+    const double cx = x - w / 2, cy = y - w / 2, r = std::hypot(cx, cy), R = w / 2 - 2;
+    Rgba c = Over({0, 0, 0, 0}, {0.04, 0.05, 0.08, 0.88}, Cover(r - R));
+    c = Over(c, {0.55, 0.65, 0.80, 0.8}, Cover(std::abs(r - R + 2) - 1.5));
+    // The angle measured clockwise from the needle's rest position (0 .. 240 on the sweep).
+    double a = std::atan2(cy, cx) * 180 / kPi;  // counter-clockwise from +x
+    double sweep = 200 - a;
+    sweep = std::fmod(sweep + 720, 360.0);
+    if (sweep > 240) return c;
+    const bool major = std::fmod(sweep + 1.5, 20.0) < 3.0;
+    const bool minor = std::fmod(sweep + 0.75, 10.0) < 1.5;
+    const double inner = major ? R - 26 : R - 16;
+    if ((major || minor) && r > inner && r < R - 6) {
+        const Rgba tick = sweep > 190 ? Rgba{1.0, 0.62, 0.10, 1} : Rgba{0.92, 0.94, 0.97, 1};
+        c = Over(c, tick, 1);
+    }
+    // A thin arc joining the ticks.
+    if (std::abs(r - (R - 6)) < 1.6) c = Over(c, sweep > 190 ? Rgba{1.0, 0.62, 0.10, 1} : Rgba{0.7, 0.75, 0.85, 1}, 1);
+    return c;
+}
+
+/// The needle, pointing left from its pivot at the right end.
+Rgba Needle(double x, double y, double w, double h) {
+    const double t = x / w;  // 0 at the tip, 1 at the pivot
+    const double half = 1.0 + (h / 2 - 2) * t;
+    const double d = std::abs(y - h / 2) - half;
+    return Over({0, 0, 0, 0}, {1.0, 0.35, 0.10, 1}, Cover(d) * Cover(-(x - 1)));
+}
+
+/// A check mark (a banked drift).
+Rgba Tick(double x, double y, double w, double) {
+    auto segment = [](double px, double py, double ax, double ay, double bx, double by) {
+        const double vx = bx - ax, vy = by - ay;
+        const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        return std::hypot(px - ax - vx * t, py - ay - vy * t);
+    };
+    const double s = w / 64;
+    const double d = std::min(segment(x, y, 14 * s, 34 * s, 26 * s, 20 * s),
+                              segment(x, y, 26 * s, 20 * s, 52 * s, 48 * s)) - 5 * s;
+    return Over({0, 0, 0, 0}, {1, 1, 1, 1}, Cover(d));
+}
+
+/// A cross (a failed drift).
+Rgba Cross(double x, double y, double w, double) {
+    const double s = w / 64, cx = x - w / 2, cy = y - w / 2;
+    const double d1 = std::abs(cx - cy) / std::sqrt(2.0), d2 = std::abs(cx + cy) / std::sqrt(2.0);
+    const double along = std::max(std::abs(cx), std::abs(cy)) - 20 * s;
+    const double d = std::max(std::min(d1, d2) - 5 * s, along);
+    return Over({0, 0, 0, 0}, {1, 1, 1, 1}, Cover(d));
+}
+
+/// The wrong-way sign: an amber warning triangle with a black bar and dot.
+Rgba Warning(double x, double y, double w, double h) {
+    const double cx = x - w / 2, top = h - 6, base = 6;
+    const double halfWidth = (top - y) / (top - base) * (w / 2 - 6);
+    const double d = std::max({std::abs(cx) - halfWidth, base - y, y - top});
+    Rgba c = Over({0, 0, 0, 0}, {1.0, 0.76, 0.04, 1}, Cover(d));
+    const double bar = std::max(std::abs(cx) - w * 0.045, std::abs(y - h * 0.5) - h * 0.2);
+    const double dot = std::hypot(cx, y - h * 0.2) - w * 0.055;
+    return Over(c, {0.05, 0.05, 0.05, 1}, Cover(std::min(bar, dot)) * Cover(d));
+}
+
+/// A medal: a metal disc with a rim and `stars` stars, so the three read apart by shape too.
+Painter Medal(Rgba metal, int stars) {
+    return [metal, stars](double x, double y, double w, double) {
+        const double cx = x - w / 2, cy = y - w / 2, r = std::hypot(cx, cy), R = w / 2 - 3;
+        Rgba dark{metal.r * 0.6, metal.g * 0.6, metal.b * 0.6, 1};
+        Rgba c = Over({0, 0, 0, 0}, dark, Cover(r - R));
+        const double shine = 0.75 + 0.25 * (y / w);
+        c = Over(c, {metal.r * shine, metal.g * shine, metal.b * shine, 1}, Cover(r - (R - 8)));
+        for (int k = 0; k < stars; ++k) {
+            const double sx = (k - (stars - 1) / 2.0) * w * 0.26, px = cx - sx, py = cy;
+            const double ang = std::atan2(py, px) + kPi / 2;
+            const double spike = 0.5 + 0.5 * std::cos(5 * ang);
+            const double radius = w * (0.05 + 0.07 * spike);
+            c = Over(c, {1, 1, 1, 0.95}, Cover(std::hypot(px, py) - radius));
+        }
+        return c;
+    };
+}
+
+/// A map pointer: an arrow head pointing up the image, white (the material tints it).
+Rgba MapArrow(double x, double y, double w, double h) {
+    const double cx = std::abs(x - w / 2);
+    const double tip = h - 4, tail = 8;
+    const double edge = (cx / (w / 2 - 4)) * (tip - tail) * 0.9;
+    const double notch = tail + (w / 2 - 4 - cx) * 0.35;
+    const double d = std::max({cx - (w / 2 - 4), y - (tip - edge), notch - y});
+    Rgba c = Over({0, 0, 0, 0}, {0.1, 0.1, 0.1, 1}, Cover(d - 3));
+    return Over(c, {1, 1, 1, 1}, Cover(d));
+}
+
+/// A soft round blob (the fade and loading backdrops are flat colours; this is the minimap's
+/// frame): a square ring.
+Rgba Frame(double x, double y, double w, double h) {
+    const double d = RoundRect(x - w / 2, y - h / 2, w / 2 - 1, h / 2 - 1, 10);
+    const double ring = std::abs(d + 4) - 3;
+    return Over({0, 0, 0, 0}, {0.85, 0.9, 1.0, 0.9}, Cover(ring));
+}
+
+bool WriteInterface(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    bool ok = WriteRgba(dir / "panel.png", 256, 128, Panel);
+    ok = WriteRgba(dir / "button.png", 256, 72, ButtonFace) && ok;
+    ok = WriteRgba(dir / "dial.png", 256, 256, Dial) && ok;
+    ok = WriteRgba(dir / "needle.png", 128, 16, Needle) && ok;
+    ok = WriteRgba(dir / "tick.png", 64, 64, Tick) && ok;
+    ok = WriteRgba(dir / "cross.png", 64, 64, Cross) && ok;
+    ok = WriteRgba(dir / "warning.png", 128, 112, Warning) && ok;
+    ok = WriteRgba(dir / "medal_gold.png", 128, 128, Medal({1.0, 0.80, 0.22, 1}, 3)) && ok;
+    ok = WriteRgba(dir / "medal_silver.png", 128, 128, Medal({0.80, 0.83, 0.88, 1}, 2)) && ok;
+    ok = WriteRgba(dir / "medal_bronze.png", 128, 128, Medal({0.78, 0.48, 0.25, 1}, 1)) && ok;
+    ok = WriteRgba(dir / "map_arrow.png", 64, 64, MapArrow) && ok;
+    ok = WriteRgba(dir / "map_frame.png", 128, 128, Frame) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +355,6 @@ int main(int argc, char** argv) {
     ok = Write(dir / "road.png", 256, 256, Road) && ok;
     ok = Write(dir / "kerb.png", 32, 64, Kerb) && ok;
     ok = Write(dir / "barrier.png", 128, 32, Barrier) && ok;
+    ok = WriteInterface(dir / "ui") && ok;
     return ok ? 0 : 1;
 }

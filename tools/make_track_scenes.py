@@ -244,6 +244,7 @@ def scene(t):
             {"surfaceType": "OnRoad", "physicMaterial": {"asset": "physics/Kerb.physicmaterial"},
              "skidParticle": smoke, "skidSound": {"asset": "audio/skid_loop.wav"}, "allowSkidmark": True}]}}]})
     objects.append({"name": "InputManager", "components": [{"type": "InputManager"}]})
+    objects.append({"name": "RaceUI", "template": "UI/RaceUI"})
     objects.append({"name": "Skidmarks", "components": [
         {"type": "Skidmark", "fields": {"skidmarksMaterial": {"asset": "materials/Skidmarks.mat"}}}]})
 
@@ -259,6 +260,8 @@ def scene(t):
             "checkpointContainer": {"ref": "Checkpoints"}, "timeTrialStartPoint": {"ref": "TimeTrialStart"},
             "playerCar": {"template": "PlayerVehicles/Falcon"},
             "opponentCars": [{"template": "Opponents/" + v} for v in ("Falcon", "Sprite", "Titan")],
+            "showStartingGrid": True, "racerName": {"template": "UI/RacerName"},
+            "playerPointer": {"template": "UI/PlayerPointer"}, "opponentPointer": {"template": "UI/OpponentPointer"},
             "raceRewards": rewards}},
         {"type": "DataLoader"}, {"type": "RankManager"}, {"type": "ReplayManager"}]})
     return {"objects": objects}

@@ -77,10 +77,10 @@ void MobileControlManager::SetMobileUiButtons() {
                 break;
             }
             case ButtonAction::Pause:
-                // The race interface's pause panel toggles the race's pause.
+                // Pauses a running race; on the pause panel it resumes through the panel's outro.
                 if (click && RaceUI::instance)
                     click->onClick.AddListener([] {
-                        if (RaceManager* race = RaceManager::instance.Get()) race->PauseRace();
+                        if (RaceUI* ui = RaceUI::instance.Get()) ui->PauseResume();
                     });
                 break;
         }

@@ -80,6 +80,7 @@ void PlayerControl::DesktopInput() {
         r.orbitX = Input::GetAxis(pad.orbitXaxis);
         r.orbitY = Input::GetAxis(pad.orbitYaxis);
         r.pause = Input::GetButtonDown(pad.pauseButton);
+        if (r.pause) Input::UseButton(pad.pauseButton);
         // Held, not pressed: the pad asks again every frame the button stays down.
         r.respawn = Input::GetButton(pad.respawnButton);
     } else {
@@ -97,6 +98,8 @@ void PlayerControl::DesktopInput() {
         r.orbitX = Input::GetAxis(keys.orbitXaxis);
         r.orbitY = Input::GetAxis(keys.orbitYaxis);
         r.pause = Input::GetKeyDown(keys.pauseKey);
+        // Used up: the press pauses once, whoever else reads the key later in the frame.
+        if (r.pause) Input::UseKey(keys.pauseKey);
         r.respawn = Input::GetKeyDown(keys.respawnKey);
     }
     SendInputs(accel, brake, steer, handbrake, nitro);

@@ -18,6 +18,7 @@
 #include "platform/storage/prefs.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
+#include "race_ui/race_ui.h"
 #include "track/statistics.h"
 
 namespace redline {
@@ -194,6 +195,9 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
                 watch->player = player->GetComponent<Statistics>();
         }
         Statistics* player = watch->player.Get();
+        // Headless, nobody is there to press the starting grid's start button.
+        if (Application::IsHeadless() && race->_raceState == RaceState::StartingGrid)
+            if (RaceUI* ui = RaceUI::instance.Get()) ui->PressStartButton();
         // Headless, nobody holds the controls: whenever the race hands the player's vehicle to
         // the player (a time trial does at its start line), the computer takes it back.
         if (player && Application::IsHeadless()) {

@@ -204,7 +204,10 @@ void RaceManager::SwitchRaceState(RaceState state) {
 }
 
 void RaceManager::PauseRace() {
-    if (raceCompleted || _raceState == RaceState::StartingGrid) return;
+    // A knocked-out player keeps the fail panel: pausing would return to Racing and lose it.
+    if (raceCompleted || _raceState == RaceState::StartingGrid ||
+        _raceState == RaceState::KnockedOut)
+        return;
     if (_raceState == RaceState::Paused) {
         SwitchRaceState(RaceState::Racing);
         Time::SetScale(1);

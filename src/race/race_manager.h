@@ -118,7 +118,8 @@ class RaceManager : public Behaviour {
     void StartRace();
     /// Every change of `_raceState` goes through here; it refreshes the interface panels.
     void SwitchRaceState(RaceState state);
-    /// Pause toggle through the engine's time scale. Ignored on the grid and once completed.
+    /// Pause toggle through the engine's time scale. Ignored on the grid, once knocked out and
+    /// once completed.
     void PauseRace();
     /// Puts `racer` back on `node`, passing through other racers for `ignoreCollisionTime`
     /// seconds. Ignored before the start signal.

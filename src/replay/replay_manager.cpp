@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/panel_animator.h"
+#include "platform/ui/ui_actions.h"
 #include "race/race_manager.h"
 #include "race_ui/race_ui.h"
 #include "track/statistics.h"
@@ -17,6 +18,12 @@
 #include "vehicle/skidmark.h"
 
 namespace redline {
+
+// The race-complete panel's replay button and the replay panel's buttons.
+REDLINE_UI_ACTION(ReplayManager, ViewReplay);
+REDLINE_UI_ACTION(ReplayManager, AdjustPlaybackSpeed);
+REDLINE_UI_ACTION(ReplayManager, PauseReplay);
+REDLINE_UI_ACTION(ReplayManager, ExitReplay);
 namespace {
 
 /// Steps at or below which rewinding stops and normal speed resumes.

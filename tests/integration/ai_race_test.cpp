@@ -16,6 +16,7 @@
 #include "platform/data/asset.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"
+#include "race_ui/race_ui.h"
 #include "support/engine_fixture.h"
 #include "support/track_race.h"
 #include "track/statistics.h"
@@ -114,6 +115,13 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsOnTheGameTracks) {
             if (s->CompareTag("Player")) s->AIMode();
         }
         ASSERT_EQ(FindAll<Statistics>().size(), 7u) << track;
+        // The track shows its starting grid; the player starts the race from it.
+        bool started = false;
+        for (int frame = 0; frame < 120 && !started; ++frame) {
+            started = RaceUI::instance && RaceUI::instance->PressStartButton();
+            Tick(1, frame_);
+        }
+        ASSERT_TRUE(started) << track;
         EXPECT_TRUE(RunRace(600)) << track;
         Report(track);
         for (Statistics* s : FindAll<Statistics>()) {

@@ -130,11 +130,10 @@ TEST_F(RaceFlowTest, ASlowPlayerIsKnockedOutAfterTheFirstLap) {
     EXPECT_FALSE(Race().raceCompleted);
     EXPECT_THAT(KnockedOut(), ElementsAre("You"));
     EXPECT_EQ(Prefs::GetInt("Currency"), 0);
-    // Pausing still works after a knock-out, and resuming returns to racing.
+    // The fail panel stays: a pause would have returned to Racing when resumed.
     Race().PauseRace();
-    EXPECT_EQ(Race()._raceState, RaceState::Paused);
-    Race().PauseRace();
-    EXPECT_EQ(Race()._raceState, RaceState::Racing);
+    EXPECT_EQ(Race()._raceState, RaceState::KnockedOut);
+    EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_F(RaceFlowTest, EliminationEveryThirtySecondsUntilThePlayerIsAlone) {

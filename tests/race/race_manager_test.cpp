@@ -127,14 +127,13 @@ TEST_F(RaceManagerTest, PauseIsIgnoredOnTheGridAndAfterTheFinish) {
     EXPECT_EQ(Time::Scale(), 1);
 }
 
-TEST_F(RaceManagerTest, ResumingFromAKnockOutPauseReturnsToRacing) {
+TEST_F(RaceManagerTest, PauseIsIgnoredOnceThePlayerIsKnockedOut) {
     ASSERT_TRUE(LoadCircuit());
     RunUntilStarted();
     Race().SwitchRaceState(RaceState::KnockedOut);
     Race().PauseRace();
-    EXPECT_EQ(Race()._raceState, RaceState::Paused);
-    Race().PauseRace();
-    EXPECT_EQ(Race()._raceState, RaceState::Racing);
+    EXPECT_EQ(Race()._raceState, RaceState::KnockedOut);
+    EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_F(RaceManagerTest, RespawnPutsTheRacerOnTheNodeRaisedAndPassingThroughForThreeSeconds) {

@@ -28,6 +28,12 @@ bool Input::GetKeyDown(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return State().KeyUp(key);
 }
+void Input::UseKey(KeyCode key) {
+    State().UseKey(key);
+}
+void Input::UseButton(std::string_view name) {
+    for (KeyCode k : System().Axes().PositiveKeys(name)) State().UseKey(k);
+}
 bool Input::AnyKey() {
     return State().AnyKey();
 }

@@ -20,6 +20,10 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// Keeps a handled press from everyone who reads the key later in this frame (see
+    /// InputState::UseKey). UseButton does it for every key of a named button.
+    static void UseKey(KeyCode key);
+    static void UseButton(std::string_view name);
     /// Any key, mouse button or pad button held.
     static bool AnyKey();
     /// Any key, mouse button or pad button went down this frame.

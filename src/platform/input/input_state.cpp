@@ -8,7 +8,7 @@
 namespace redline {
 
 void InputState::BeginFrame() {
-    for (KeyFlags& k : keys_) k.down = k.up = false;
+    for (KeyFlags& k : keys_) k.down = k.up = k.used = false;
     anyDown_ = false;
     mouseDelta_ = Vector2::Zero();
     scroll_ = Vector2::Zero();

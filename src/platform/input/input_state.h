@@ -53,9 +53,13 @@ public:
     /// The finger id of the touch mouse button 0 stands in for right now, or -1.
     int MouseTouchFingerId() const { return mouseFinger_; }
 
+    /// Marks `key` as handled for the rest of this frame: until the next BeginFrame it reads as
+    /// neither held nor gone down, so an interface that acted on a press keeps it from the game.
+    void UseKey(KeyCode key) { keys_[Index(key)].used = true; }
+
     // ---- queries ----
-    bool Key(KeyCode key) const { return keys_[Index(key)].held; }
-    bool KeyDown(KeyCode key) const { return keys_[Index(key)].down; }
+    bool Key(KeyCode key) const { return keys_[Index(key)].held && !keys_[Index(key)].used; }
+    bool KeyDown(KeyCode key) const { return keys_[Index(key)].down && !keys_[Index(key)].used; }
     bool KeyUp(KeyCode key) const { return keys_[Index(key)].up; }
     /// Any key, mouse button or pad button held / went down this frame.
     bool AnyKey() const { return heldCount_ > 0; }
@@ -80,6 +84,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool used = false;
     };
     struct Pad {
         bool connected = false;

@@ -108,6 +108,18 @@ bool NamedAxes::AnyPositive(std::string_view name, Test test) {
     return false;
 }
 
+std::vector<KeyCode> NamedAxes::Keys(std::string_view name, bool positive) const {
+    std::vector<KeyCode> keys;
+    auto found = byName_.find(name);
+    if (found == byName_.end()) return keys;
+    for (size_t i : found->second) {
+        const InputAxis& axis = settings_.axes[i];
+        const std::vector<KeyCode>& list = positive ? axis.positive : axis.negative;
+        keys.insert(keys.end(), list.begin(), list.end());
+    }
+    return keys;
+}
+
 bool NamedAxes::Button(std::string_view name, const InputState& state) {
     return AnyPositive(name, [&](KeyCode k) { return state.Key(k); });
 }

@@ -33,6 +33,10 @@ public:
     bool ButtonDown(std::string_view name, const InputState& state);
     bool ButtonUp(std::string_view name, const InputState& state);
     bool Defined(std::string_view name) const { return byName_.contains(name); }
+    /// The keys that drive the name in the positive (or negative) direction, over all of its
+    /// definitions, in the order the settings list them; none for an unknown name.
+    std::vector<KeyCode> PositiveKeys(std::string_view name) const { return Keys(name, true); }
+    std::vector<KeyCode> NegativeKeys(std::string_view name) const { return Keys(name, false); }
 
     /// A scripted value that the name reads (raw and smoothed) until cleared.
     void SetOverride(const std::string& name, float value) { overrides_[name] = value; }
@@ -44,6 +48,7 @@ private:
         float raw = 0;
     };
     const std::vector<size_t>* Find(std::string_view name);
+    std::vector<KeyCode> Keys(std::string_view name, bool positive) const;
     template <class Test>
     bool AnyPositive(std::string_view name, Test test);
     float Pick(std::string_view name, bool raw);

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_system.h"
 
 namespace redline {
 
@@ -41,7 +42,8 @@ void Selectable::OnLateFrame() {
     if (!g) return;
     if (!IsInteractable()) g->tint = colors.disabledColor;
     else if (pressed_) g->tint = colors.pressedColor;
-    else if (hovered_) g->tint = colors.highlightedColor;
+    else if (hovered_ || UiSystem::Current().Selected() == &GetGameObject())
+        g->tint = colors.highlightedColor;
     else g->tint = colors.normalColor;
 }
 

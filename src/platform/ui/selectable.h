@@ -1,7 +1,7 @@
 #pragma once
 // Selectable: the base of the controls (button, toggle, slider, dropdown, input field). It knows
 // whether the control takes input and tints its target graphic for the normal, highlighted,
-// pressed and disabled looks.
+// pressed and disabled looks; a control with the keyboard focus looks highlighted.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"

@@ -18,6 +18,8 @@ void Text::Fields(FieldVisitor& v) {
     v("horizontalOverflow", horizontalOverflow);
     v("verticalOverflow", verticalOverflow);
     v("lineSpacing", lineSpacing);
+    v("shadowColor", shadowColor);
+    v("shadowDistance", shadowDistance);
 }
 
 const FontFace& Text::Face() const { return FaceOf(font); }
@@ -76,6 +78,11 @@ void Text::Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const 
     const bool upright = std::fabs(xAxis.y) < 1e-4f && std::fabs(yAxis.x) < 1e-4f;
     const float pixelSize = static_cast<float>(fontSize) * yScale;
     const Color32 c32 = c.ToColor32();
+    Color shade = shadowColor;
+    shade.a *= c.a;
+    const Color32 shade32 = shade.ToColor32();
+    // The shadow's offset is in canvas units, y up, whatever way the label turns.
+    const Vector2 shadowShift = xAxis * (shadowDistance.x * xScale) + yAxis * (shadowDistance.y * yScale);
     const std::shared_ptr<Texture> atlas = drawFont.Atlas();
 
     std::string line;
@@ -87,17 +94,25 @@ void Text::Draw(OverlayCanvas& canvas, const GraphicDrawContext& context) const 
         Vector2 origin = m.Apply(layout.glyphs[l.firstGlyph].origin);
         if (upright) origin = {std::round(origin.x), std::round(origin.y)};
         const TextLayout quads = drawFont.Layout(line, pixelSize);
-        for (const GlyphQuad& g : quads.glyphs) {
-            auto at = [&](float x, float y) { return origin + xAxis * x + yAxis * y; };
-            const Rect& p = g.position;
-            const Rect& uv = g.uv;
-            const OverlayVertex corners[4] = {
-                {at(p.x, p.y), {uv.x, uv.y}, c32},
-                {at(p.x, p.YMax()), {uv.x, uv.YMax()}, c32},
-                {at(p.XMax(), p.YMax()), {uv.XMax(), uv.YMax()}, c32},
-                {at(p.XMax(), p.y), {uv.XMax(), uv.y}, c32}};
-            canvas.DrawQuad(corners, atlas);
+        auto drawLine = [&](Vector2 start, Color32 colour) {
+            for (const GlyphQuad& g : quads.glyphs) {
+                auto at = [&](float x, float y) { return start + xAxis * x + yAxis * y; };
+                const Rect& p = g.position;
+                const Rect& uv = g.uv;
+                const OverlayVertex corners[4] = {
+                    {at(p.x, p.y), {uv.x, uv.y}, colour},
+                    {at(p.x, p.YMax()), {uv.x, uv.YMax()}, colour},
+                    {at(p.XMax(), p.YMax()), {uv.XMax(), uv.YMax()}, colour},
+                    {at(p.XMax(), p.y), {uv.XMax(), uv.y}, colour}};
+                canvas.DrawQuad(corners, atlas);
+            }
+        };
+        if (shade.a > 0) {
+            Vector2 start = origin + shadowShift;
+            if (upright) start = {std::round(start.x), std::round(start.y)};
+            drawLine(start, shade32);
         }
+        drawLine(origin, c32);
     }
 }
 

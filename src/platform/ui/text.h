@@ -27,6 +27,11 @@ class Text : public Graphic {
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
     float lineSpacing = 1;
+    /// A drop shadow drawn under the text, so a label reads over a bright sky as well as over
+    /// the road; none while its alpha is 0. Its alpha is multiplied by the text's.
+    Color shadowColor{0, 0, 0, 0};
+    /// From the text to its shadow, canvas units (y up).
+    Vector2 shadowDistance{2, -2};
 
     /// The typeface the label is measured and drawn with.
     const FontFace& Face() const;

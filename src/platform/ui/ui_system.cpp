@@ -8,6 +8,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/focus_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -69,6 +70,22 @@ void UiSystem::PollInput() {
         }
     }
     lastMouse_ = mouse;
+    if (FocusGroup* group = ActiveFocusGroup()) group->HandleKeys();
+}
+
+FocusGroup* UiSystem::ActiveFocusGroup() const {
+    for (auto it = focusGroups_.rbegin(); it != focusGroups_.rend(); ++it)
+        if (FocusGroup* g = it->Get(); g && g->IsActiveAndEnabled()) return g;
+    return nullptr;
+}
+
+void UiSystem::AddFocusGroup(FocusGroup* group) {
+    RemoveFocusGroup(group);
+    focusGroups_.emplace_back(group);
+}
+
+void UiSystem::RemoveFocusGroup(FocusGroup* group) {
+    std::erase_if(focusGroups_, [group](const Ref<FocusGroup>& g) { return !g || g.Get() == group; });
 }
 
 UiSystem& UiSystem::Current() { return Engine::Current().Service<UiSystem>(); }

@@ -23,6 +23,7 @@
 namespace redline {
 
 class Canvas;
+class FocusGroup;
 class Graphic;
 class OverlayCanvas;
 class RenderSystem;
@@ -73,7 +74,10 @@ public:
     /// repeat), and SDL's text input is started while a field is being edited.
     void OpenTextInput(SdlEventPump& pump);
 
+    /// Routes the frame's pointers, then lets the newest shown focus group act on its keys.
     void PollInput() override;
+    /// The focus group that takes the keys: the newest one shown, or null.
+    FocusGroup* ActiveFocusGroup() const;
 
     // ---- drawing ----
     /// Draws every canvas, back to front. The renderer's overlay calls it each frame after the
@@ -98,8 +102,11 @@ public:
 
 private:
     friend class Canvas;
+    friend class FocusGroup;
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
+    void AddFocusGroup(FocusGroup* group);
+    void RemoveFocusGroup(FocusGroup* group);
 
     struct CanvasEntry {
         Ref<Canvas> canvas;
@@ -107,6 +114,7 @@ private:
     };
     std::vector<CanvasEntry> canvases_;
     uint64_t nextCanvasOrder_ = 0;
+    std::vector<Ref<FocusGroup>> focusGroups_;
     PointerRouter pointers_;
     Ref<GameObject> selected_;
     std::function<void(bool)> textInputHook_;

@@ -17,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"
+#include "race_ui/race_ui.h"
 #include "replay/ghost_vehicle.h"
 #include "replay/replay_manager.h"
 #include "support/engine_fixture.h"
@@ -67,8 +68,11 @@ protected:
         Tick(1, kFrame);
         player = FindWithTag("Player")->GetComponent<Statistics>();
     }
-    /// One frame with the computer riding the player's bike (as a headless race does).
+    /// One frame with the computer riding the player's bike and pressing the starting grid's
+    /// start button (as a headless race does).
     void Ride() {
+        if (RaceManager::instance && RaceManager::instance->_raceState == RaceState::StartingGrid)
+            if (RaceUI* ui = RaceUI::instance.Get()) ui->PressStartButton();
         if (auto* control = player->GetComponent<PlayerControl>(); control && control->Enabled())
             player->AIMode();
         Tick(1, kFrame);
@@ -85,7 +89,8 @@ TEST_F(TrackReplayTest, ARecordedRaceOfMotorbikesPlaysBackWhereItWasRidden) {
     for (const char* track : {"Coastline", "Hillclimb"}) {
         LoadTrack(track, "Circuit", 3);
         ASSERT_TRUE(RaceManager::instance);
-        while (!RaceManager::instance->raceStarted) Ride();
+        for (int i = 0; i < 6000 && !RaceManager::instance->raceStarted; ++i) Ride();
+        ASSERT_TRUE(RaceManager::instance->raceStarted);
         for (int i = 0; i < 1000; ++i) Ride();  // 20 s of racing
         ReplayManager& replay = *ReplayManager::instance;
         replay.StopRecording();

@@ -19,7 +19,11 @@ import sys
 ROAD_HALF = 6.0  # TrackBuilder's default road width is 12 m
 TRIGGER_WIDTH = 2 * (ROAD_HALF + 6.0)  # from barrier to barrier
 CHECKPOINT_PACE = 20.0  # metres per second a checkpoint's time is counted at
-GRID_DEPTH = 50.0  # metres from the back of the grid to the finish line
+# Metres from the finish line back to the front row. A waiting racer's look-ahead target sits
+# 20 m ahead of a progress point that trails it by up to 5 m; it must come within the 10 m in
+# which route node 0 (at the line) counts as passed, or the first lap is never counted.
+GRID_FRONT = 20.0
+GRID_DEPTH = GRID_FRONT + 36.0  # metres from the back of the grid to the finish line
 
 
 def catmull_rom(p0, p1, p2, p3, i):
@@ -40,18 +44,21 @@ class Route:
         self.length = self.dist[-1]
 
     def position(self, d):
+        # Step for step the game's WaypointCircuit.GetRoutePosition: at a distance of 0 the scan
+        # stops at k = 0 and the fraction runs from the last node to node 0, which it reaches.
         n = len(self.nodes)
         d = d - math.floor(d / self.length) * self.length
         k = 0
         while k < n and self.dist[k] < d:
             k += 1
-        p1, p2 = (k - 1) % n, k % n
-        span = self.dist[k] - self.dist[k - 1] if k > 0 else 1
-        i = 0.0 if k == 0 else (d - self.dist[k - 1]) / span
-        return catmull_rom(self.nodes[(k - 2) % n], self.nodes[p1], self.nodes[p2], self.nodes[(k + 1) % n], i)
+        p1, p2 = (k - 1) % n, k
+        a, b = self.dist[p1], self.dist[p2]
+        i = 0.0 if a == b else min(1.0, max(0.0, (d - a) / (b - a)))
+        return catmull_rom(self.nodes[(k - 2) % n], self.nodes[p1], self.nodes[p2 % n], self.nodes[(k + 1) % n], i)
 
     def heading(self, d):
-        a, b = self.position(d), self.position(d + 0.5)
+        # Taken over the next 0.1 m, as the game's GetRoutePoint does.
+        a, b = self.position(d), self.position(d + 0.1)
         dx, dz = b[0] - a[0], b[2] - a[2]
         m = math.hypot(dx, dz) or 1.0
         return dx / m, dz / m
@@ -150,7 +157,7 @@ def scene(t):
                     "components": [trigger([TRIGGER_WIDTH, 5, 1.5])]})
     slots = []
     for k in range(t.get("gridSlots", 10)):
-        d = finish - 12 - 8 * (k // 2) - (4 if k % 2 else 0)
+        d = finish - GRID_FRONT - 8 * (k // 2) - (4 if k % 2 else 0)
         slots.append({"name": "Slot%02d" % (k + 1),
                       "transform": transform(route.beside(d, 2.8 if k % 2 else -2.8, 0.4), route.yaw(d))})
     objects.append({"name": "Grid", "components": [{"type": "SpawnpointContainer"}], "children": slots})

@@ -378,13 +378,32 @@ TEST_F(StatisticsTest, BestLapsAndTheSavedBestTimeOfEachTrack) {
     EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), 18);
 }
 
-TEST_F(StatisticsTest, ANegativeFirstBestTimeIsSavedTwice) {
+// A count-down clock holds the time left, not the lap's time; a lap of no time was not ridden.
+TEST_F(StatisticsTest, OnlyALapClockCountingUpPastZeroIsSavedAsTheBestTime) {
+    const struct {
+        const char* raceType;
+        float lapClock;
+    } cases[] = {{"Circuit", -2}, {"Circuit", 0}, {"Checkpoints", 36}, {"Elimination", -69.73f}};
+    for (const auto& c : cases) {
+        FreshEngine();
+        RaceCalls().clear();
+        Prefs::SetString("BestTimeTestTrack", "00:39:73");
+        Prefs::SetFloat("BestTimeFloatTestTrack", 39.73f);
+        LoadStill({{"_raceType", c.raceType}, {"totalLaps", 3}});
+        Player()->lapTimeCounter = c.lapClock;
+        DriveLap(*Player());
+        EXPECT_EQ(Player()->lap, 2) << c.raceType;
+        EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), 39.73f) << c.raceType;
+        EXPECT_EQ(Prefs::GetString("BestTimeTestTrack"), "00:39:73") << c.raceType;
+        EXPECT_TRUE(RaceCallTexts("ShowRaceInfo New best time!").empty()) << c.raceType;
+    }
+    // Nor is such a lap the first best time of a track.
+    FreshEngine();
+    Prefs::DeleteAll();
     LoadStill();
     Player()->lapTimeCounter = -2;
     DriveLap(*Player());
-    EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), -2);
-    EXPECT_EQ(Prefs::GetString("BestTimeTestTrack"), "-01:-02:00");
-    EXPECT_THAT(RaceCallTexts("ShowRaceInfo New best time!"), ElementsAre("", ""));
+    EXPECT_FALSE(Prefs::HasKey("BestTimeFloatTestTrack"));
 }
 
 TEST_F(StatisticsTest, ClocksCountOnlyAfterTheStartAndShowFormattedTimes) {

@@ -18,6 +18,8 @@
 #include "platform/storage/prefs.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
+#include "race/racer_vehicle.h"
+#include "track/progress_tracker.h"
 #include "track/statistics.h"
 
 namespace redline {
@@ -116,6 +118,14 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         if (race->raceCompleted && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
+    // An unlock counts only when this race gave it: a repeat win unlocks nothing.
+    auto unlockedNow = [&](const std::string& key) {
+        return !key.empty() && Prefs::HasKey(key) &&
+               std::find(progress.ownedUnlocks.begin(), progress.ownedUnlocks.end(), key) ==
+                   progress.ownedUnlocks.end();
+    };
+    if (!unlockedNow(reward.vehicleUnlock)) reward.vehicleUnlock.clear();
+    if (!unlockedNow(reward.trackUnlock)) reward.trackUnlock.clear();
     // What was actually paid: the balance saturates at its limit.
     const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
 
@@ -127,20 +137,25 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         json list = json::array();
         int position = 1;
         for (const RacerResult& r : racers) {
+            const ProgressTracker* tracker = r.stats->GetComponent<ProgressTracker>();
             list.push_back({{"position", position++},
                             {"name", r.stats->racerDetails.racerName},
                             {"vehicle", r.stats->racerDetails.vehicleName},
                             {"player", r.stats->CompareTag("Player")},
                             {"status", r.status},
+                            {"rank", r.stats->rank},
+                            {"laps", r.stats->lap - 1},
+                            {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
+                            {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
                             {"bestLap", r.stats->bestLapTime},
                             {"totalTime", TimeText(r)},
                             {"bestLapSeconds", r.stats->bestLapCounter},
                             {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
-        out["reward"] = {{"currency", currency},
-                         {"vehicleUnlock", reward.vehicleUnlock},
-                         {"trackUnlock", reward.trackUnlock}};
+        out["reward"] = {{"currency", currency}};
+        if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
+        if (!reward.trackUnlock.empty()) out["reward"]["trackUnlock"] = reward.trackUnlock;
         std::cout << out.dump(2) << '\n';
         return 0;
     }
@@ -152,7 +167,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
     int position = 1;
     for (const RacerResult& r : racers) {
         std::string name = r.stats->racerDetails.racerName;
-        if (r.stats->CompareTag("Player")) name += " (you)";
+        // The player's own name may already say so.
+        if (r.stats->CompareTag("Player") && name != "You") name += " (you)";
         std::printf("  %-4d %-20s %-10s %-12s %s\n", position++, name.c_str(),
                     r.stats->racerDetails.vehicleName.c_str(),
                     r.stats->bestLapCounter > 0 ? r.stats->bestLapTime.c_str() : "-",
@@ -193,10 +209,17 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
             if (GameObject* player = Engine::Current().FindWithTag("Player"))
                 watch->player = player->GetComponent<Statistics>();
         }
+        if (!watch->rewardsSeen) {
+            watch->rewardsSeen = true;
+            for (const RaceRewards& r : race->raceRewards)
+                for (const std::string& key : {r.vehicleUnlock, r.trackUnlock})
+                    if (!key.empty() && Prefs::HasKey(key)) watch->ownedUnlocks.push_back(key);
+        }
         Statistics* player = watch->player.Get();
-        // Headless, nobody holds the controls: whenever the race hands the player's vehicle to
-        // the player (a time trial does at its start line), the computer takes it back.
-        if (player && Application::IsHeadless()) {
+        // Headless and unscripted, nobody holds the controls: whenever the race hands the
+        // player's vehicle to the player (a time trial does at its start line), the computer
+        // takes it back.
+        if (player && Application::IsHeadless() && !request.scriptedPlayer) {
             auto* control = player->GetComponent<PlayerControl>();
             if (control && control->Enabled()) player->AIMode();
         }
@@ -253,6 +276,7 @@ int RunRaceCommand(int argc, char** argv) {
         return 2;
     }
     options.scene = request.track;
+    request.scriptedPlayer = !options.inputScript.empty();
     if (!options.seed) options.seed = std::random_device{}();
     // A race that never ends by itself (or a stuck one) still stops.
     if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;

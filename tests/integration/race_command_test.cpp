@@ -22,7 +22,8 @@ TEST(RaceCommandTest, AHeadlessRaceOnEachTrackFinishesWithAResultsTable) {
             Race(std::string("--track ") + track + " --laps 1 --opponents 3 --seed 5", data);
         ASSERT_EQ(table.code, 0) << table.output;
         EXPECT_NE(table.output.find("Pos"), std::string::npos) << table.output;
-        EXPECT_NE(table.output.find("(you)"), std::string::npos) << table.output;
+        EXPECT_NE(table.output.find(" You "), std::string::npos) << table.output;
+        EXPECT_EQ(table.output.find("You (you)"), std::string::npos) << table.output;
         EXPECT_NE(table.output.find("Reward:"), std::string::npos) << table.output;
 
         const ProcessResult run =

@@ -21,6 +21,7 @@
 #include "race/racer_vehicle.h"
 #include "track/progress_tracker.h"
 #include "track/statistics.h"
+#include "track/waypoint_circuit.h"
 
 namespace redline {
 
@@ -138,21 +139,27 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         int position = 1;
         for (const RacerResult& r : racers) {
             const ProgressTracker* tracker = r.stats->GetComponent<ProgressTracker>();
-            list.push_back({{"position", position++},
-                            {"name", r.stats->racerDetails.racerName},
-                            {"vehicle", r.stats->racerDetails.vehicleName},
-                            {"player", r.stats->CompareTag("Player")},
-                            {"status", r.status},
-                            {"rank", r.stats->rank},
-                            {"laps", r.stats->lap - 1},
-                            {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
-                            {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
-                            {"bestLap", r.stats->bestLapTime},
-                            {"totalTime", TimeText(r)},
-                            {"bestLapSeconds", r.stats->bestLapCounter},
-                            {"totalSeconds", r.stats->totalTimeCounter}});
+            float finishMetres = -1;
+            for (size_t k = 0; k < progress.racers.size(); ++k)
+                if (progress.racers[k].Get() == r.stats) finishMetres = progress.finishMetres[k];
+            list.push_back(
+                {{"position", position++},
+                 {"name", r.stats->racerDetails.racerName},
+                 {"vehicle", r.stats->racerDetails.vehicleName},
+                 {"player", r.stats->CompareTag("Player")},
+                 {"status", r.status},
+                 {"rank", r.stats->rank},
+                 {"laps", r.stats->lap - 1},
+                 {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
+                 {"finishMetres", finishMetres >= 0 ? json(finishMetres) : json(nullptr)},
+                 {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
+                 {"bestLap", r.stats->bestLapTime},
+                 {"totalTime", TimeText(r)},
+                 {"bestLapSeconds", r.stats->bestLapCounter},
+                 {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
+        if (WaypointCircuit* route = Find<WaypointCircuit>()) out["routeLength"] = route->Length;
         out["reward"] = {{"currency", currency}};
         if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
         if (!reward.trackUnlock.empty()) out["reward"]["trackUnlock"] = reward.trackUnlock;
@@ -226,15 +233,21 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
         if (player && race->raceStarted && watch->startLap < 0) watch->startLap = player->lap;
         // A time trial never ends by itself: it ends when the player has ridden the laps asked.
         if (race->_raceType == RaceType::TimeTrial) return watch->PlayerRodeLaps(request.laps);
-        if (watch->racers.empty())
+        if (watch->racers.empty()) {
             for (Statistics* s : FindAll<Statistics>()) watch->racers.emplace_back(s);
-        bool anyLeft = false;
-        for (const Ref<Statistics>& s : watch->racers) {
+            watch->finishMetres.assign(watch->racers.size(), -1);
+        }
+        bool anyLeft = false, allDone = true;
+        for (size_t k = 0; k < watch->racers.size(); ++k) {
+            Statistics* s = watch->racers[k].Get();
             if (!s) continue;
             anyLeft = true;
-            if (!s->finishedRace && !s->knockedOut) return false;
+            if (s->finishedRace && watch->finishMetres[k] < 0)
+                if (const auto* tracker = s->GetComponent<ProgressTracker>())
+                    watch->finishMetres[k] = tracker->progressDistance;
+            if (!s->finishedRace && !s->knockedOut) allDone = false;
         }
-        return anyLeft;
+        return anyLeft && allDone;
     };
     return hooks;
 }

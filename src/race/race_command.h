@@ -42,6 +42,8 @@ struct RaceProgress {
     int startLap = -1;
     /// The racers, found once they are on the grid.
     std::vector<Ref<Statistics>> racers;
+    /// For each of `racers`: metres along the route it had ridden when it finished (< 0 before).
+    std::vector<float> finishMetres;
     /// The unlock keys of the race's rewards that the player owned before the race.
     std::vector<std::string> ownedUnlocks;
     bool rewardsSeen = false;

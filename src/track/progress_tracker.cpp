@@ -77,7 +77,8 @@ void ProgressTracker::UpdateRaceCompletion() {
         const bool rankedBySpeedOrMedal =
             manager._raceType == RaceType::SpeedTrap || manager._raceType == RaceType::Drift;
         if (_statistics && laps > 0 && !rankedBySpeedOrMedal)
-            raceCompletion = std::min(raceCompletion, static_cast<float>(_statistics->lap) / laps * 100.0f);
+            raceCompletion =
+                std::min(raceCompletion, static_cast<float>(_statistics->lap) / laps * 100.0f);
     }
     raceCompletion = RoundHalfToEven(raceCompletion * 100.0f) / 100.0f;
 }

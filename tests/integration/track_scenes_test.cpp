@@ -7,10 +7,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/track_builder.h"
 #include "platform/core/engine.h"
@@ -43,14 +42,17 @@ struct RoutePlace {
 
 class TrackScenesTest : public EngineTest {
 protected:
-    TrackScenesTest() { LayerTable::LoadSettings(std::string(REDLINE_RESOURCE_DIR) + "/layers.json"); }
+    TrackScenesTest() {
+        LayerTable::LoadSettings(std::string(REDLINE_RESOURCE_DIR) + "/layers.json");
+    }
 
     /// Loads the committed scene of `track` without its racers (the race manager gets no player
     /// vehicle, so nothing is spawned and no countdown runs).
     void LoadTrack(const std::string& track) {
         std::ifstream in(std::string(REDLINE_RESOURCE_DIR) + "/scenes/" + track + ".json");
         ASSERT_TRUE(in) << track;
-        nlohmann::json scene = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        nlohmann::json scene =
+            nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
         for (nlohmann::json& object : scene["objects"])
             for (nlohmann::json& c : object.value("components", nlohmann::json::array()))
                 if (c["type"] == "RaceManager") c["fields"].erase("playerCar");
@@ -120,7 +122,8 @@ TEST_F(TrackScenesTest, TheLineGridTrialStartAndCheckpointsStandWhereTheRaceNeed
         std::vector<Transform*> starts;
         const RaceManager& race = *RaceManager::instance;
         ASSERT_TRUE(race.spawnpointContainer);
-        for (Transform* t : race.spawnpointContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
+        for (Transform* t :
+             race.spawnpointContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
             if (t != race.spawnpointContainer.Get()) starts.push_back(t);
         EXPECT_GE(starts.size(), 8u) << "the grid holds fewer than eight racers";
         ASSERT_TRUE(race.timeTrialStartPoint);
@@ -129,11 +132,13 @@ TEST_F(TrackScenesTest, TheLineGridTrialStartAndCheckpointsStandWhereTheRaceNeed
             const std::string name = starts[i]->GetGameObject().Name();
             const RoutePlace place = Place(starts[i]->Position());
             EXPECT_LT(place.along, -10) << name << " is not behind the line";
-            EXPECT_LE(std::fabs(place.across), roadWidth / 2 - kBikeHalfWidth) << name << " is off the road";
+            EXPECT_LE(std::fabs(place.across), roadWidth / 2 - kBikeHalfWidth)
+                << name << " is off the road";
             EXPECT_NEAR(place.above, 0.4f, 0.6f) << name;
             EXPECT_TRUE(FacesAlongRoute(*starts[i])) << name;
             for (size_t j = 0; j < i; ++j)
-                EXPECT_GE(Vector3::Distance(starts[i]->Position(), starts[j]->Position()), kSlotSpacing)
+                EXPECT_GE(Vector3::Distance(starts[i]->Position(), starts[j]->Position()),
+                          kSlotSpacing)
                     << name << " overlaps " << starts[j]->GetGameObject().Name();
         }
 
@@ -159,7 +164,8 @@ TEST_F(TrackScenesTest, EveryStartTakesRouteNodeZeroBeforeItReachesTheLine) {
         if (HasFatalFailure()) return;
         const RaceManager& race = *RaceManager::instance;
         std::vector<Transform*> starts;
-        for (Transform* t : race.spawnpointContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
+        for (Transform* t :
+             race.spawnpointContainer->GetGameObject().GetComponentsInChildren<Transform>(true))
             if (t != race.spawnpointContainer.Get()) starts.push_back(t);
         starts.push_back(race.timeTrialStartPoint.Get());
 
@@ -190,7 +196,8 @@ TEST_F(TrackScenesTest, EveryStartTakesRouteNodeZeroBeforeItReachesTheLine) {
                 const RoutePoint point = circuit->GetRoutePoint(along);
                 const Vector3 right = Vector3::Cross(Vector3::Up(), point.direction).Normalized();
                 Transform& body = p.stats->GetTransform();
-                body.SetPosition(point.position + right * p.place.across + Vector3::Up() * p.place.above);
+                body.SetPosition(point.position + right * p.place.across +
+                                 Vector3::Up() * p.place.above);
                 body.SetForward(point.direction);
             }
             if (!anyBehind) break;

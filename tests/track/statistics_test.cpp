@@ -144,6 +144,29 @@ TEST_F(StatisticsTest, AFinishedPlayerIsHandedToTheComputerOrStopped) {
     EXPECT_FALSE(Race().raceCompleted);
 }
 
+// Ranks are written twice a second; a pass just before the line must still pay the place the
+// player crossed it in.
+TEST_F(StatisticsTest, APassJustBeforeTheLinePaysThePlaceAtTheLine) {
+    LoadStill({{"totalLaps", 1}, {"raceRewards", {{{"currency", 1000}}, {{"currency", 600}}}}});
+    WaypointCircuit& route = *Find<WaypointCircuit>();
+    auto place = [&](Statistics& racer, float distance) {
+        auto* tracker = racer.GetComponent<ProgressTracker>();
+        tracker->progressDistance = distance;
+        racer.GetTransform().SetPosition(route.GetRoutePoint(distance).position);
+        tracker->lastPosition = racer.GetTransform().Position();
+    };
+    place(*Rival(), 390);
+    place(*Player(), 380);
+    Simulate(0.6);
+    ASSERT_EQ(Rival()->rank, 1);
+    ASSERT_EQ(Player()->rank, 2);
+    place(*Player(), 395);  // passes, and crosses the line in the same frame
+    DriveLap(*Player());
+    EXPECT_EQ(Player()->rank, 1);
+    EXPECT_EQ(Rival()->rank, 2);
+    EXPECT_EQ(Prefs::GetInt("Currency"), 1000);
+}
+
 TEST_F(StatisticsTest, DriverHandOverGoesBothWays) {
     LoadStill();
     Statistics& s = *Player();

@@ -16,7 +16,7 @@ import json
 import math
 import sys
 
-ROAD_HALF = 6.0  # TrackBuilder's default road width is 12 m
+ROAD_HALF = 6.0  # metres; written into each scene as the TrackBuilder's road width
 TRIGGER_WIDTH = 2 * (ROAD_HALF + 6.0)  # from barrier to barrier
 # A checkpoints race gives each stretch between time checkpoints this much more than a fast
 # rider needs: a good rider banks time, a slow one (Easy, on a bike that does not suit the track)
@@ -178,7 +178,7 @@ def scene(t):
         {"type": "WaypointCircuit", "fields": {"waypointList": {"circuit": {"ref": "Route"}, "items": items}}}],
         "children": nodes})
     builder = {"route": {"ref": "Route"},
-               "parameters": t["terrain"],
+               "parameters": dict(t["terrain"], roadWidth=2 * ROAD_HALF),
                "roadMaterial": {"asset": "materials/Road.mat"},
                "kerbMaterial": {"asset": "materials/Kerb.mat"},
                "barrierMaterial": {"asset": "materials/Barrier.mat"},
@@ -297,7 +297,7 @@ def scene(t):
         {"type": "RaceManager", "fields": {
             "loadRacePreferences": True,
             "totalLaps": 3, "totalRacers": 6, "playerStartRank": 6,
-            "initialCheckpointTime": round(CHECKPOINT_SLACK * Pace(route, t["referenceLap"]).seconds(
+            "initialCheckpointTime": round(CHECKPOINT_SLACK * pace.seconds(
                 finish - GRID_DEPTH, min(t["timeCheckpoints"]), standing=True), 1),
             "_playerSpawnPosition": "Randomized", "_aiSpawnType": "Randomized",
             "pathContainer": {"ref": "Route"}, "spawnpointContainer": {"ref": "Grid"},

@@ -133,8 +133,14 @@ TEST_P(RaceScoringTest, ATimeTrialSavesARealLapAndCountDownRacesLeaveItAlone) {
     EXPECT_FLOAT_EQ(saved, lap["bestLapSeconds"].get<float>());
     EXPECT_EQ(savedText, lap["bestLap"]);
 
+    // Seeds in which the player rides the lap out (and crosses the line with the clock counting
+    // down), rather than being eliminated first.
     for (const char* type : {"Checkpoints", "Elimination"}) {
-        Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 4", data);
+        const json race =
+            Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 2", data);
+        for (const json& r : race["racers"])
+            if (r["player"].get<bool>())
+                EXPECT_EQ(r["laps"], 1) << type << ": the player rode no lap";
         auto store = KeyValueStore::Open(data.Path() / "prefs.sqlite3");
         ASSERT_TRUE(store);
         EXPECT_EQ(store->GetFloat(floatKey), saved) << type;
@@ -158,7 +164,7 @@ TEST_P(RaceScoringTest, EasyMediumAndHardRideClearlyDifferentLaps) {
 
 TEST_P(RaceScoringTest, TheSameSeedGivesTheSameRace) {
     TempDir data;
-    const std::string args = Track() + "--laps 1 --opponents 3 --seed 7";
+    const std::string args = Track() + "--laps 1 --opponents 3 --seed 7 --seconds 25";
     const json first = Race(args, data);
     const json second = Race(args, data);
     EXPECT_EQ(first["racers"], second["racers"]);

@@ -73,6 +73,21 @@ TEST(RaceCommandTest, ATimeTrialEndsAfterTheLapsAskedAndCheckpointsGiveTimeEnoug
     for (const nlohmann::json& r : c["racers"]) EXPECT_EQ(r["status"], "finished") << r.dump();
 }
 
+// Winning Coastline unlocks Hillclimb once; a repeat win pays again but unlocks nothing.
+TEST(RaceCommandTest, AnUnlockIsListedOnlyByTheRaceThatGaveIt) {
+    TempDir data;
+    const char* args = "--track Coastline --laps 1 --opponents 0 --seed 1 --json";
+    for (bool first : {true, false}) {
+        const ProcessResult run = Race(args, data);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const nlohmann::json r = nlohmann::json::parse(run.output, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << run.output;
+        EXPECT_EQ(r["reward"]["currency"], 1000) << first;
+        EXPECT_EQ(r["reward"].contains("trackUnlock"), first) << r["reward"].dump();
+        if (first) EXPECT_EQ(r["reward"]["trackUnlock"], "HillclimbUnlocked");
+    }
+}
+
 TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
     TempDir data;
     const struct {

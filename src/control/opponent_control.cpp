@@ -93,10 +93,16 @@ void OpponentControl::OnPhysicsStep() {
 }
 
 // A switched-off driver lets go of the controls, so that a racer taken out of the race rolls to
-// a stop instead of driving on at the last throttle it was given.
+// a stop instead of driving on at the last throttle it was given, and forgets any overtake or
+// reverse it was in the middle of: switched on again it starts afresh on the racing line.
 void OpponentControl::OnDisable() {
-    overtakeNow = false;
+    EndOvertake();
+    avoidOffset = 0;
+    ++overtakeRun_;
     reverse = false;
+    reverseTimer = 0;
+    stuckTimer = 0;
+    ++reverseRun_;
     if (!driving_) return;
     driving_ = false;
     if (Motorbike_Controller* bike = bike_controller.Get()) {
@@ -226,20 +232,19 @@ void OpponentControl::Sensors() {
 // ---- overtaking ------------------------------------------------------------------------------
 
 void OpponentControl::StartOvertake() {
-    StartRoutine(Overtake());
+    StartRoutine(Overtake(++overtakeRun_));
 }
 
 void OpponentControl::EndOvertake() {
-    // Ending also stops the routine, so that a new overtake never runs beside an old one.
     overtakeNow = false;
     overtakeCounter = 0;
     aiState = AiState::FollowingPath;
 }
 
-Routine OpponentControl::Overtake() {
+Routine OpponentControl::Overtake(uint64_t run) {
     aiState = AiState::Overtaking;
     overtakeNow = true;
-    while (overtakeNow) {
+    while (overtakeNow && run == overtakeRun_) {
         const Transform& self = GetTransform();
         overtakeCounter += Time::Delta();
         if (overtakeCounter > maxOvertakeTime) {
@@ -268,7 +273,7 @@ void OpponentControl::StuckCheck() {
     if (currentSpeed <= kStuckSpeed) {
         stuckTimer += Time::Delta();
         if (stuckTimer >= kStuckBeforeReverse && !reverse && somethingFront)
-            StartRoutine(Reverse());
+            StartRoutine(Reverse(++reverseRun_));
     } else {
         stuckTimer = 0;
     }
@@ -279,9 +284,9 @@ void OpponentControl::StuckCheck() {
     }
 }
 
-Routine OpponentControl::Reverse() {
+Routine OpponentControl::Reverse(uint64_t run) {
     reverse = true;
-    while (reverse) {
+    while (reverse && run == reverseRun_) {
         if (reverseTimer < kReverseTime) {
             reverseTimer += Time::Delta();
         } else {

@@ -150,14 +150,18 @@ private:
     bool IsRacer(const RaycastHit& hit) const;
     void StartOvertake();
     void EndOvertake();
-    Routine Overtake();
-    Routine Reverse();
+    Routine Overtake(uint64_t run);
+    Routine Reverse(uint64_t run);
     Routine Nitro(float duration);
 
     /// Speed of the racer closest ahead on the centre ray within `followDistance`; < 0 if none.
     float followSpeed_ = -1;
     /// This driver has written the vehicle since it was last switched on.
     bool driving_ = false;
+    /// Each start of an overtake or a reverse gets a new number; a routine whose number is no
+    /// longer the latest stops at its next step, so only one of each runs at a time.
+    uint64_t overtakeRun_ = 0;
+    uint64_t reverseRun_ = 0;
 };
 
 }  // namespace redline

@@ -51,6 +51,9 @@ void PlayerControl::OnStart() {
 }
 
 void PlayerControl::OnFrame() {
+    // The keyboard/pad switch runs in the physics step; at a high frame rate many frames have
+    // none, and a tap in one of them would be lost.
+    if (Input::AnyKeyDown() && keyDownSteppedFrame_ != Time::FrameCount()) keyDownLatched_ = true;
     if (!InputManager::instance) return;
     if (inputType == InputTypes::Desktop)
         DesktopInput();
@@ -174,13 +177,19 @@ bool PlayerControl::DetectControllerInput() const {
 }
 
 void PlayerControl::OnPhysicsStep() {
+    bool keyWentDown = keyDownLatched_;
+    keyDownLatched_ = false;
+    if (Input::AnyKeyDown()) {
+        keyWentDown = true;
+        keyDownSteppedFrame_ = Time::FrameCount();
+    }
     if (!autoDetect) return;
     if (inputController == InputController::Keyboard) {
         if (DetectControllerInput()) {
             inputController = InputController::XboxController;
             Log::Info("Switched to Controller input");
         }
-    } else if (!DetectControllerInput() && Input::AnyKeyDown()) {
+    } else if (!DetectControllerInput() && keyWentDown) {
         inputController = InputController::Keyboard;
         Log::Info("Switched to Keyboard input");
     }

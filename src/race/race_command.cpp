@@ -18,8 +18,11 @@
 #include "platform/storage/prefs.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
+#include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
+#include "track/progress_tracker.h"
 #include "track/statistics.h"
+#include "track/waypoint_circuit.h"
 
 namespace redline {
 
@@ -117,6 +120,14 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         if (race->raceCompleted && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
+    // An unlock counts only when this race gave it: a repeat win unlocks nothing.
+    auto unlockedNow = [&](const std::string& key) {
+        return !key.empty() && Prefs::HasKey(key) &&
+               std::find(progress.ownedUnlocks.begin(), progress.ownedUnlocks.end(), key) ==
+                   progress.ownedUnlocks.end();
+    };
+    if (!unlockedNow(reward.vehicleUnlock)) reward.vehicleUnlock.clear();
+    if (!unlockedNow(reward.trackUnlock)) reward.trackUnlock.clear();
     // What was actually paid: the balance saturates at its limit.
     const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
 
@@ -128,20 +139,31 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         json list = json::array();
         int position = 1;
         for (const RacerResult& r : racers) {
-            list.push_back({{"position", position++},
-                            {"name", r.stats->racerDetails.racerName},
-                            {"vehicle", r.stats->racerDetails.vehicleName},
-                            {"player", r.stats->CompareTag("Player")},
-                            {"status", r.status},
-                            {"bestLap", r.stats->bestLapTime},
-                            {"totalTime", TimeText(r)},
-                            {"bestLapSeconds", r.stats->bestLapCounter},
-                            {"totalSeconds", r.stats->totalTimeCounter}});
+            const ProgressTracker* tracker = r.stats->GetComponent<ProgressTracker>();
+            float finishMetres = -1;
+            for (size_t k = 0; k < progress.racers.size(); ++k)
+                if (progress.racers[k].Get() == r.stats) finishMetres = progress.finishMetres[k];
+            list.push_back(
+                {{"position", position++},
+                 {"name", r.stats->racerDetails.racerName},
+                 {"vehicle", r.stats->racerDetails.vehicleName},
+                 {"player", r.stats->CompareTag("Player")},
+                 {"status", r.status},
+                 {"rank", r.stats->rank},
+                 {"laps", r.stats->lap - 1},
+                 {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
+                 {"finishMetres", finishMetres >= 0 ? json(finishMetres) : json(nullptr)},
+                 {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
+                 {"bestLap", r.stats->bestLapTime},
+                 {"totalTime", TimeText(r)},
+                 {"bestLapSeconds", r.stats->bestLapCounter},
+                 {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
-        out["reward"] = {{"currency", currency},
-                         {"vehicleUnlock", reward.vehicleUnlock},
-                         {"trackUnlock", reward.trackUnlock}};
+        if (WaypointCircuit* route = Find<WaypointCircuit>()) out["routeLength"] = route->Length;
+        out["reward"] = {{"currency", currency}};
+        if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
+        if (!reward.trackUnlock.empty()) out["reward"]["trackUnlock"] = reward.trackUnlock;
         std::cout << out.dump(2) << '\n';
         return 0;
     }
@@ -153,7 +175,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
     int position = 1;
     for (const RacerResult& r : racers) {
         std::string name = r.stats->racerDetails.racerName;
-        if (r.stats->CompareTag("Player")) name += " (you)";
+        // The player's own name may already say so.
+        if (r.stats->CompareTag("Player") && name != "You") name += " (you)";
         std::printf("  %-4d %-20s %-10s %-12s %s\n", position++, name.c_str(),
                     r.stats->racerDetails.vehicleName.c_str(),
                     r.stats->bestLapCounter > 0 ? r.stats->bestLapTime.c_str() : "-",
@@ -194,28 +217,41 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
             if (GameObject* player = Engine::Current().FindWithTag("Player"))
                 watch->player = player->GetComponent<Statistics>();
         }
+        if (!watch->rewardsSeen) {
+            watch->rewardsSeen = true;
+            for (const RaceRewards& r : race->raceRewards)
+                for (const std::string& key : {r.vehicleUnlock, r.trackUnlock})
+                    if (!key.empty() && Prefs::HasKey(key)) watch->ownedUnlocks.push_back(key);
+        }
         Statistics* player = watch->player.Get();
         // Headless, nobody is there to press the starting grid's start button.
         if (Application::IsHeadless() && race->_raceState == RaceState::StartingGrid)
             if (RaceUI* ui = RaceUI::instance.Get()) ui->PressStartButton();
-        // Headless, nobody holds the controls: whenever the race hands the player's vehicle to
-        // the player (a time trial does at its start line), the computer takes it back.
-        if (player && Application::IsHeadless()) {
+        // Headless and unscripted, nobody holds the controls: whenever the race hands the
+        // player's vehicle to the player (a time trial does at its start line), the computer
+        // takes it back.
+        if (player && Application::IsHeadless() && !request.scriptedPlayer) {
             auto* control = player->GetComponent<PlayerControl>();
             if (control && control->Enabled()) player->AIMode();
         }
         if (player && race->raceStarted && watch->startLap < 0) watch->startLap = player->lap;
         // A time trial never ends by itself: it ends when the player has ridden the laps asked.
         if (race->_raceType == RaceType::TimeTrial) return watch->PlayerRodeLaps(request.laps);
-        if (watch->racers.empty())
+        if (watch->racers.empty()) {
             for (Statistics* s : FindAll<Statistics>()) watch->racers.emplace_back(s);
-        bool anyLeft = false;
-        for (const Ref<Statistics>& s : watch->racers) {
+            watch->finishMetres.assign(watch->racers.size(), -1);
+        }
+        bool anyLeft = false, allDone = true;
+        for (size_t k = 0; k < watch->racers.size(); ++k) {
+            Statistics* s = watch->racers[k].Get();
             if (!s) continue;
             anyLeft = true;
-            if (!s->finishedRace && !s->knockedOut) return false;
+            if (s->finishedRace && watch->finishMetres[k] < 0)
+                if (const auto* tracker = s->GetComponent<ProgressTracker>())
+                    watch->finishMetres[k] = tracker->progressDistance;
+            if (!s->finishedRace && !s->knockedOut) allDone = false;
         }
-        return anyLeft;
+        return anyLeft && allDone;
     };
     return hooks;
 }
@@ -257,6 +293,7 @@ int RunRaceCommand(int argc, char** argv) {
         return 2;
     }
     options.scene = request.track;
+    request.scriptedPlayer = !options.inputScript.empty();
     if (!options.seed) options.seed = std::random_device{}();
     // A race that never ends by itself (or a stuck one) still stops.
     if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;

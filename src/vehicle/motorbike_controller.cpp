@@ -57,6 +57,7 @@ void Motorbike_Controller::Fields(FieldVisitor& v) {
     v("maxSteerAngle", maxSteerAngle);
     v("topSpeed", topSpeed);
     v("boost", boost);
+    v("airResistance", airResistance);
     v("currentSpeed", currentSpeed);
     v("currentSteerAngle", currentSteerAngle);
     v("brakeForce", brakeForce);
@@ -258,6 +259,7 @@ void Motorbike_Controller::OnPhysicsStep() {
     SpeedLimiter();
     WheelAllignment();
     ApplyDownforce();
+    ApplyAirResistance();
     LeanChassis();
     velocityDir = CalculateVelocityDirection();
 }
@@ -377,6 +379,12 @@ void Motorbike_Controller::SpeedLimiter() {
 
 void Motorbike_Controller::ApplyDownforce() {
     rigid->AddForce(-GetTransform().Up() * downforce * rigid->Velocity().Magnitude());
+}
+
+void Motorbike_Controller::ApplyAirResistance() {
+    if (airResistance <= 0) return;
+    const Vector3 velocity = rigid->Velocity();
+    rigid->AddForce(-velocity * velocity.Magnitude() * airResistance);
 }
 
 void Motorbike_Controller::LeanChassis() {

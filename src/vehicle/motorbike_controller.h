@@ -75,6 +75,9 @@ class Motorbike_Controller : public Behaviour {
     Vector3 centerOfMass;
     /// Downforce per metre per second of speed (newtons).
     float downforce = 100;
+    /// Air resistance: newtons against the motion per (metre per second) squared. With it the
+    /// throttle decides the speed a bike can hold, not only how soon it reaches `topSpeed`.
+    float airResistance = 0;
     /// Lean degrees per radian per second of yaw rate.
     float leanAmount = 60;
     float maxLeanAngle = 40;
@@ -164,6 +167,7 @@ class Motorbike_Controller : public Behaviour {
     void Nitro();
     void SpeedLimiter();
     void ApplyDownforce();
+    void ApplyAirResistance();
     void LeanChassis();
     Vector3 CalculateVelocityDirection();
 

@@ -177,6 +177,22 @@ TEST_F(PlayerControlTest, TheDeviceSwitchesItselfBothWays) {
     EXPECT_TRUE(log.Contains("Switched to Keyboard input"));
 }
 
+// At a high frame rate most frames have no physics step; a key tapped in one of them still
+// switches the device at the next step.
+TEST_F(PlayerControlTest, AKeyTappedInAFrameWithoutAPhysicsStepStillSwitchesToTheKeyboard) {
+    player->inputController = InputController::XboxController;
+    Frame(2);
+    ASSERT_EQ(player->inputController, InputController::XboxController);
+    Next([](InputTimeline& t, At at) { t.Press(KeyCode::A, at); });
+    Tick(1, 0.001f);  // far shorter than a physics step
+    Next([](InputTimeline& t, At at) { t.Release(KeyCode::A, at); });
+    Tick(1, 0.001f);
+    EXPECT_EQ(player->inputController, InputController::XboxController);
+    Frame(2);  // a physics step
+    EXPECT_EQ(player->inputController, InputController::Keyboard);
+    EXPECT_TRUE(log.Contains("Switched to Keyboard input"));
+}
+
 TEST_F(PlayerControlTest, NoSwitchingWithAutoDetectOff) {
     player->autoDetect = false;
     Next([](InputTimeline& t, At at) {

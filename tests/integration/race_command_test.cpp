@@ -22,7 +22,8 @@ TEST(RaceCommandTest, AHeadlessRaceOnEachTrackFinishesWithAResultsTable) {
             Race(std::string("--track ") + track + " --laps 1 --opponents 3 --seed 5", data);
         ASSERT_EQ(table.code, 0) << table.output;
         EXPECT_NE(table.output.find("Pos"), std::string::npos) << table.output;
-        EXPECT_NE(table.output.find("(you)"), std::string::npos) << table.output;
+        EXPECT_NE(table.output.find(" You "), std::string::npos) << table.output;
+        EXPECT_EQ(table.output.find("You (you)"), std::string::npos) << table.output;
         EXPECT_NE(table.output.find("Reward:"), std::string::npos) << table.output;
 
         const ProcessResult run =
@@ -70,6 +71,21 @@ TEST(RaceCommandTest, ATimeTrialEndsAfterTheLapsAskedAndCheckpointsGiveTimeEnoug
     const nlohmann::json c = nlohmann::json::parse(checkpoints.output, nullptr, false);
     ASSERT_TRUE(c.is_object()) << checkpoints.output;
     for (const nlohmann::json& r : c["racers"]) EXPECT_EQ(r["status"], "finished") << r.dump();
+}
+
+// Winning Coastline unlocks Hillclimb once; a repeat win pays again but unlocks nothing.
+TEST(RaceCommandTest, AnUnlockIsListedOnlyByTheRaceThatGaveIt) {
+    TempDir data;
+    const char* args = "--track Coastline --laps 1 --opponents 0 --seed 1 --json";
+    for (bool first : {true, false}) {
+        const ProcessResult run = Race(args, data);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const nlohmann::json r = nlohmann::json::parse(run.output, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << run.output;
+        EXPECT_EQ(r["reward"]["currency"], 1000) << first;
+        EXPECT_EQ(r["reward"].contains("trackUnlock"), first) << r["reward"].dump();
+        if (first) EXPECT_EQ(r["reward"]["trackUnlock"], "HillclimbUnlocked");
+    }
 }
 
 TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {

@@ -13,7 +13,6 @@
 namespace redline::adnet {
 namespace {
 
-constexpr float kBannerHeight = 100;
 constexpr Color kScrim{0.02f, 0.02f, 0.04f, 0.92f};
 constexpr Color kCloseFace{0.95f, 0.95f, 0.95f, 1};
 

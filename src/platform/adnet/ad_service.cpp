@@ -281,7 +281,10 @@ void AdService::AdvanceCurrent(double now) {
             if (callbacks.rewarded) callbacks.rewarded();
         }
     }
-    if (current_ && Application::IsHeadless() && elapsed >= current_->settings.duration)
+    if (!current_) return;  // the reward's listeners may have closed it
+    // A splash goes by itself; other ads wait for the player's close, except headless.
+    const bool closesItself = Application::IsHeadless() || current_->kind == AdKind::Splash;
+    if (closesItself && elapsed >= current_->settings.duration)
         Finish(ShowResult::Completed);
 }
 

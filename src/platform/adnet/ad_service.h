@@ -8,7 +8,8 @@
 // Like a real client library, it never calls back from inside a request: every callback is
 // queued and delivered from the service's own update (the late frame), to callers that still
 // exist. Headless runs have nobody to press the close control, so an ad completes by itself once
-// it has played (real time, which headless runs advance by their frame time).
+// it has played (real time, which headless runs advance by their frame time); a splash always
+// does.
 //
 // Tests force a network's ads of one kind ready, empty or failing with Force().
 

@@ -6,7 +6,6 @@
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/ui/ui_system.h"
 
 namespace redline::adnet {
 
@@ -24,15 +23,10 @@ struct AdService::Slot {
     AdCreative creative;
 };
 
-AdService::AdService(Engine& engine)
-    : engine_(engine),
-      catalogue_(AdCatalogue::LoadDefault()),
+AdService::AdService(Engine&)
+    : catalogue_(AdCatalogue::LoadDefault()),
       random_(0x4164536572766963ULL),
-      overlay_(std::make_unique<AdOverlay>(*this)) {
-    // The overlay's widgets are made inside this service's late frame, while the engine walks
-    // its services: the interface service must exist before then.
-    engine.Service<UiSystem>();
-}
+      overlay_(std::make_unique<AdOverlay>(*this)) {}
 
 AdService::~AdService() = default;
 

@@ -147,7 +147,6 @@ private:
     bool Chance(float probability);
     const AdCreative& NextCreative();
 
-    Engine& engine_;
     AdCatalogue catalogue_;
     RandomGenerator random_;
     std::vector<std::unique_ptr<Slot>> slots_;

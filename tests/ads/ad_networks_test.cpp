@@ -6,6 +6,9 @@
 namespace redline::test {
 namespace {
 
+/// Long frames: these ads play for many seconds.
+constexpr float kStep = 0.05f;
+
 TEST_F(AdTest, NetworkBStartedAgainDeclaresNothingButRequestsAllThree) {
     AdNetworkB b;
     b.Initialized(true);
@@ -67,7 +70,7 @@ TEST_F(AdTest, NetworkCReportsEachPlacementOnItsOwnHolder) {
     EXPECT_EQ(reward.ready, 1);
 
     c.ShowRewardAd();
-    Simulate(12);  // played through; the reward counted at 8 s
+    Simulate(12, kStep);  // played through; the reward counted at 8 s
     ads().CloseCurrent();
     EXPECT_EQ(reward.finished, 1);
     EXPECT_EQ(reward.started, 1);
@@ -75,7 +78,7 @@ TEST_F(AdTest, NetworkCReportsEachPlacementOnItsOwnHolder) {
     Tick(2);  // the network loaded the placement again
     ASSERT_TRUE(c.RewardedAdReady());
     c.ShowRewardAd();
-    Simulate(2);  // past the skip time, before the reward
+    Simulate(2, kStep);  // past the skip time, before the reward
     ads().CloseCurrent();
     EXPECT_EQ(reward.skipped, 1);
     EXPECT_EQ(reward.finished, 1);

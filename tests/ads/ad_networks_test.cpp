@@ -9,6 +9,17 @@ namespace {
 /// Long frames: these ads play for many seconds.
 constexpr float kStep = 0.05f;
 
+TEST_F(AdTest, ARunCanForceEveryNetworkFromTheEnvironment) {
+    for (const auto& [value, fill] : {std::pair{"empty", Fill::Empty}, std::pair{"failing", Fill::Failing},
+                                      std::pair{"ready", Fill::Ready}, std::pair{"full", Fill::Catalogue}}) {
+        setenv(adnet::AdService::kFillVariable, value, 1);
+        adnet::AdService service(*engine);
+        EXPECT_EQ(service.Forced(Net::C, Kind::Rewarded), fill) << value;
+        EXPECT_EQ(service.Forced(Net::A, Kind::Banner), fill) << value;
+    }
+    unsetenv(adnet::AdService::kFillVariable);
+}
+
 TEST_F(AdTest, NetworkBStartedAgainDeclaresNothingButRequestsAllThree) {
     AdNetworkB b;
     b.Initialized(true);

@@ -1,6 +1,7 @@
 #include "platform/adnet/ad_service.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/adnet/ad_overlay.h"
 #include "platform/app/application.h"
@@ -26,7 +27,20 @@ struct AdService::Slot {
 AdService::AdService(Engine&)
     : catalogue_(AdCatalogue::LoadDefault()),
       random_(0x4164536572766963ULL),
-      overlay_(std::make_unique<AdOverlay>(*this)) {}
+      overlay_(std::make_unique<AdOverlay>(*this)) {
+    if (const char* fill = std::getenv(kFillVariable); fill && *fill) {
+        const std::string value = fill;
+        if (value == "ready")
+            ForceAll(ForcedFill::Ready);
+        else if (value == "empty")
+            ForceAll(ForcedFill::Empty);
+        else if (value == "failing")
+            ForceAll(ForcedFill::Failing);
+        else
+            Log::Warning(std::string(kFillVariable) + "=" + value +
+                         " is not one of ready, empty, failing; the catalogue decides");
+    }
+}
 
 AdService::~AdService() = default;
 

@@ -11,7 +11,8 @@
 // it has played (real time, which headless runs advance by their frame time); a splash always
 // does.
 //
-// Tests force a network's ads of one kind ready, empty or failing with Force().
+// Tests force a network's ads of one kind ready, empty or failing with Force(); a whole run can be
+// forced with the environment variable REDLINE_AD_FILL=ready|empty|failing.
 
 #include <array>
 #include <cstdint>
@@ -66,6 +67,9 @@ struct ShownAd {
 
 class AdService final : public EngineService {
 public:
+    /// The environment variable that forces every network of a run (ready, empty, failing).
+    static constexpr const char* kFillVariable = "REDLINE_AD_FILL";
+
     explicit AdService(Engine& engine);
     ~AdService() override;
 

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
 #include "platform/storage/prefs.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
@@ -27,13 +27,16 @@ namespace {
 using nlohmann::json;
 
 /// The tracks the game offers: resources/tracks.json lists their scene names.
-std::vector<std::string> TrackNames() {
-    std::ifstream in(ResourceDirectory() / "tracks.json");
-    json data = json::parse(in, nullptr, false);
+/// Empty with `error` saying why when the list cannot be read.
+std::vector<std::string> TrackNames(std::string& error) {
+    const std::filesystem::path file = ResourceDirectory() / "tracks.json";
+    json data;
     std::vector<std::string> names;
-    if (data.is_object() && data["tracks"].is_array())
+    if (!ReadJsonFile(file, data, error)) return names;
+    if (data.is_object() && data.contains("tracks") && data["tracks"].is_array())
         for (const json& t : data["tracks"])
             if (t.is_string()) names.push_back(t.get<std::string>());
+    if (names.empty()) error = file.string() + ": expected {\"tracks\": [\"Name\", ...]}";
     return names;
 }
 
@@ -46,7 +49,9 @@ std::string Join(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string ValidateRaceRequest(const RaceRequest& r) {
-    const std::vector<std::string> tracks = TrackNames();
+    std::string error;
+    const std::vector<std::string> tracks = TrackNames(error);
+    if (tracks.empty()) return "no tracks to race on: " + error;
     if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
         return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
     if (!ParseEnum<RaceType>(r.type)) {

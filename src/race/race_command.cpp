@@ -32,6 +32,11 @@ std::vector<std::string> TrackNames(std::string& error) {
     const std::filesystem::path file = ResourceDirectory() / "tracks.json";
     json data;
     std::vector<std::string> names;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = ResourceDirectory().string() + " has no tracks.json, the list of tracks";
+        return names;
+    }
     if (!ReadJsonFile(file, data, error)) return names;
     if (data.is_object() && data.contains("tracks") && data["tracks"].is_array())
         for (const json& t : data["tracks"])
@@ -229,9 +234,9 @@ int RunRaceCommand(int argc, char** argv) {
     cli.add_option("--track", request.track, "Track to race on")->required();
     cli.add_option("--type", request.type,
                    "Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints, Elimination or Drift");
-    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(CLI::Range(1, 50));
+    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(WholeNumber(1, 50));
     cli.add_option("--opponents", request.opponents, "Computer opponents (0 to 7)")
-        ->check(CLI::Range(0, kMaxOpponents));
+        ->check(WholeNumber(0, kMaxOpponents));
     cli.add_option("--difficulty", request.difficulty, "Easy, Medium or Hard");
     cli.add_option("--vehicle", request.vehicle, "The player's vehicle");
     bool asJson = false;

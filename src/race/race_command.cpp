@@ -128,6 +128,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
     }
     // What was actually paid: the balance saturates at its limit.
     const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
+    // Whether the reward and the rest of the progress will still be there next time.
+    const std::string notSaved = Prefs::Store().NotSavedReason();
 
     if (asJson) {
         json out = {{"track", request.track},        {"raceType", request.type},
@@ -151,6 +153,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         out["reward"] = {{"currency", currency},
                          {"vehicleUnlock", reward.vehicleUnlock},
                          {"trackUnlock", reward.trackUnlock}};
+        out["saved"] = notSaved.empty();
+        if (!notSaved.empty()) out["notSavedReason"] = notSaved;
         std::cout << out.dump(2) << '\n';
         return 0;
     }
@@ -174,6 +178,7 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
     if (!reward.trackUnlock.empty())
         std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    if (!notSaved.empty()) std::printf("Progress not saved: %s\n", notSaved.c_str());
     return 0;
 }
 

@@ -308,8 +308,9 @@ std::string Kilobytes(uintmax_t bytes) {
 }  // namespace
 
 std::string DiskSpaceShortage(const fs::path& file) {
-    // Room for the write-ahead log and its index besides the store as it stands.
-    constexpr uintmax_t kRoomToWork = 1024 * 1024;
+    // Besides the store as it stands: a fresh store's pages, the write-ahead log's first frames
+    // and its 32 KB index.
+    constexpr uintmax_t kRoomToWork = 64 * 1024;
     std::error_code ec;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const fs::space_info space = fs::space(folder, ec);

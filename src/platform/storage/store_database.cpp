@@ -260,6 +260,7 @@ std::string Salvage(const fs::path& aside, sqlite3* db) {
         count = SalvageStoreRows(aside, [&](const SalvagedRow& row) { InsertSalvaged(insert, row); });
     });
     if (!copied) return "; the keys that could still be read from it could not be saved";
+    if (count.rows == 0) return "; no key could be read from it";
     std::string lost;
     if (count.unreadableRows > 0) lost = Plural(count.unreadableRows, "unreadable key", "unreadable keys");
     if (count.unreadablePages > 0)

@@ -57,7 +57,7 @@ fs::path WriteInput(std::string_view bytes, const std::string& name) {
     return file;
 }
 
-/// An engine with a store in memory, made fresh for each input that runs frames.
+/// An engine with a store in memory, made fresh for each input.
 struct World {
     World() {
         LayerTable::Reset();
@@ -181,6 +181,8 @@ void SceneValues(std::string_view bytes) {
 
 template <class T>
 void Asset(std::string_view bytes, const char* name) {
+    // Assets a file names are found through the running engine.
+    World world;
     std::string error;
     T::LoadFile(WriteInput(bytes, name), error);
 }

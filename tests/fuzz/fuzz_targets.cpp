@@ -27,6 +27,7 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/prefs.h"
 #include "race/race_command.h"
+#include "race/race_manager.h"
 
 namespace redline::fuzz {
 namespace {
@@ -211,16 +212,33 @@ void BuildList(std::string_view bytes) {
     scenes.LoadBuildList(WriteInput(bytes, "build.json"));
 }
 
+/// Resources read from a folder of this process that holds `bytes` as the file `name`.
+class InputResources {
+public:
+    InputResources(std::string_view bytes, const std::string& name) : before_(ResourceDirectory()) {
+        fs::create_directories(WorkDir() / "resources");
+        WriteInput(bytes, "resources/" + name);
+        SetResourceDirectory(WorkDir() / "resources");
+    }
+    ~InputResources() { SetResourceDirectory(before_); }
+
+private:
+    fs::path before_;
+};
+
 void Tracks(std::string_view bytes) {
-    const fs::path before = ResourceDirectory();
-    const fs::path dir = WorkDir() / "resources";
-    fs::create_directories(dir);
-    WriteInput(bytes, "resources/tracks.json");
-    SetResourceDirectory(dir);
+    InputResources resources(bytes, "tracks.json");
     RaceRequest request;
     request.track = "Coastline";
     ValidateRaceRequest(request);
-    SetResourceDirectory(before);
+}
+
+void RacerNames(std::string_view bytes) {
+    InputResources resources(bytes, "RacerNames.txt");
+    World world;
+    auto* race = CreateGameObject("Race")->AddComponent<RaceManager>();
+    race->LoadRacerNames();
+    for (const std::string& name : race->opponentNamesList) race->ReplaceString(name, "(Clone)");
 }
 
 void Store(std::string_view bytes) {
@@ -254,6 +272,7 @@ const std::vector<Target>& Targets() {
         {"physic_material",
          [](std::string_view b) { Asset<PhysicMaterial>(b, "fuzz.physicmaterial"); }},
         {"tracks", Tracks},
+        {"racer_names", RacerNames},
         {"build_list", BuildList},
         {"store", Store},
     };

@@ -12,7 +12,7 @@
 #include "platform/app/app.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
 #include "platform/storage/prefs.h"

@@ -4,12 +4,12 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/particle_system.h"
+#include "replay/replay_manager.h"
 #include "vehicle/race_scene_hooks.h"
 #include "vehicle/wheels.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_targets.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

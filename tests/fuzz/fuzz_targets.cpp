@@ -12,7 +12,7 @@
 #include "platform/app/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"

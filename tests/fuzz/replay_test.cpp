@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "fuzz_targets.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline::fuzz {
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/core/layers.h"
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/log.h"
-#include "platform/data/json_file.h"
+#include "platform/base/log.h"
 
 namespace redline {
 
@@ -76,11 +76,10 @@ uint32_t LayerTable::CollisionMask(int layer) {
 }
 
 bool LayerTable::LoadSettings(const std::filesystem::path& file) {
-    nlohmann::json data;
-    std::string error;
-    if (!ReadJsonFile(file, data, error) || !data.is_object()) {
-        Log::Error(error.empty() ? file.string() + ": the layer settings are a JSON object"
-                                 : error);
+    std::ifstream in(file);
+    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    if (!in || data.is_discarded() || !data.is_object()) {
+        Log::Error(file.string() + ": cannot read the layer settings");
         return false;
     }
     if (auto names = data.find("names"); names != data.end() && names->is_object()) {

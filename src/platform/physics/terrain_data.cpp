@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/data/json_file.h"
 
 namespace redline {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/json_file.h"
 
 namespace redline {

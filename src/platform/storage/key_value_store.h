@@ -64,6 +64,15 @@ public:
     /// says so too.
     const std::string& NotSavedReason() const { return notSaved_; }
 
+    /// What this connection does to make a write last, as SQLite reports it.
+    struct Durability {
+        /// "wal" for a store on disk.
+        std::string journalMode;
+        /// SQLite's synchronous level: 2 is FULL (every commit reaches the disk).
+        int synchronous = -1;
+    };
+    Durability ReadDurability() const;
+
 private:
     /// The kind of a row's value, as stored in the table: the numbers never change.
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/base/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
 #include "platform/storage/prefs.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
@@ -31,13 +31,21 @@ namespace {
 using nlohmann::json;
 
 /// The tracks the game offers: resources/tracks.json lists their scene names.
-std::vector<std::string> TrackNames() {
-    std::ifstream in(ResourceDirectory() / "tracks.json");
-    json data = json::parse(in, nullptr, false);
+/// Empty with `error` saying why when the list cannot be read.
+std::vector<std::string> TrackNames(std::string& error) {
+    const std::filesystem::path file = ResourceDirectory() / "tracks.json";
+    json data;
     std::vector<std::string> names;
-    if (data.is_object() && data["tracks"].is_array())
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = ResourceDirectory().string() + " has no tracks.json, the list of tracks";
+        return names;
+    }
+    if (!ReadJsonFile(file, data, error)) return names;
+    if (data.is_object() && data.contains("tracks") && data["tracks"].is_array())
         for (const json& t : data["tracks"])
             if (t.is_string()) names.push_back(t.get<std::string>());
+    if (names.empty()) error = file.string() + ": expected {\"tracks\": [\"Name\", ...]}";
     return names;
 }
 
@@ -50,7 +58,9 @@ std::string Join(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string ValidateRaceRequest(const RaceRequest& r) {
-    const std::vector<std::string> tracks = TrackNames();
+    std::string error;
+    const std::vector<std::string> tracks = TrackNames(error);
+    if (tracks.empty()) return "no tracks to race on: " + error;
     if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
         return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
     if (!ParseEnum<RaceType>(r.type)) {
@@ -130,6 +140,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
     if (!unlockedNow(reward.trackUnlock)) reward.trackUnlock.clear();
     // What was actually paid: the balance saturates at its limit.
     const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
+    // Whether the reward and the rest of the progress will still be there next time.
+    const std::string notSaved = Prefs::Store().NotSavedReason();
 
     if (asJson) {
         json out = {{"track", request.track},        {"raceType", request.type},
@@ -164,6 +176,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         out["reward"] = {{"currency", currency}};
         if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
         if (!reward.trackUnlock.empty()) out["reward"]["trackUnlock"] = reward.trackUnlock;
+        out["saved"] = notSaved.empty();
+        if (!notSaved.empty()) out["notSavedReason"] = notSaved;
         std::cout << out.dump(2) << '\n';
         return 0;
     }
@@ -188,6 +202,7 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
     if (!reward.trackUnlock.empty())
         std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    if (!notSaved.empty()) std::printf("Progress not saved: %s\n", notSaved.c_str());
     return 0;
 }
 
@@ -264,9 +279,9 @@ int RunRaceCommand(int argc, char** argv) {
     cli.add_option("--track", request.track, "Track to race on")->required();
     cli.add_option("--type", request.type,
                    "Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints, Elimination or Drift");
-    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(CLI::Range(1, 50));
+    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(WholeNumber(1, 50));
     cli.add_option("--opponents", request.opponents, "Computer opponents (0 to 7)")
-        ->check(CLI::Range(0, kMaxOpponents));
+        ->check(WholeNumber(0, kMaxOpponents));
     cli.add_option("--difficulty", request.difficulty, "Easy, Medium or Hard");
     cli.add_option("--vehicle", request.vehicle, "The player's vehicle");
     bool asJson = false;

@@ -15,7 +15,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/math/number_text.h"
 #include "platform/storage/prefs.h"
+#include "race/drift_point_controller.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
 #include "track/statistics.h"
@@ -99,6 +101,19 @@ std::string TimeText(const RacerResult& r) {
     return r.stats->totalRaceTime;
 }
 
+/// The player's drift score and the medal its points earned (ranks 1 to 3; "None" below).
+json DriftResult() {
+    GameObject* player = Engine::Current().FindWithTag("Player");
+    const auto* drift = player ? player->GetComponent<DriftPointController>() : nullptr;
+    const auto* stats = player ? player->GetComponent<Statistics>() : nullptr;
+    const int rank = stats ? stats->rank : 0;
+    static const char* const kMedals[] = {"None", "Gold", "Silver", "Bronze"};
+    return {{"totalPoints", drift ? drift->totalDriftPoints : 0.0f},
+            {"bestDrift", drift ? drift->bestDrift : 0.0f},
+            {"longestDrift", drift ? drift->longestDrift : 0.0f},
+            {"medal", kMedals[rank >= 1 && rank <= 3 ? rank : 0]}};
+}
+
 int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool asJson,
                  uint64_t seed, const RunStats& run, int startCurrency) {
     RaceManager* race = RaceManager::instance.Get();
@@ -138,6 +153,7 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
                             {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
+        if (race->_raceType == RaceType::Drift) out["drift"] = DriftResult();
         out["reward"] = {{"currency", currency},
                          {"vehicleUnlock", reward.vehicleUnlock},
                          {"trackUnlock", reward.trackUnlock}};
@@ -164,6 +180,12 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
     if (!reward.trackUnlock.empty())
         std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    if (race->_raceType == RaceType::Drift) {
+        const json drift = DriftResult();
+        std::printf("Drift points: %s (medal: %s)\n",
+                    FormatN0(drift["totalPoints"].get<float>()).c_str(),
+                    drift["medal"].get<std::string>().c_str());
+    }
     return 0;
 }
 

@@ -82,11 +82,6 @@ bool GhostIsPlaying(const GameObject& vehicle) {
     return play && *play;
 }
 
-void SetDrifting(const GameObject& vehicle, bool drifting) {
-    Component* drift = FindComponentByName(vehicle, "DriftPointController");
-    if (bool* flag = drift ? ReflectedField<bool>(*drift, "drifting") : nullptr) *flag = drifting;
-}
-
 bool SoundManagerExists() {
     return SoundManager::instance.Get() != nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a vehicle asks of the race scene's singletons that other subsystems own: whether a race
-// manager runs the scene, whether a replay or a ghost is moving the vehicle, the drift scorer's
-// flag, and the sound manager's one-shots. Each is looked up by its type name and its published
+// manager runs the scene, whether a replay or a ghost is moving the vehicle, and the sound
+// manager's one-shots. Each is looked up by its type name and its published
 // field, so a scene without that part (a showroom, a test track) simply answers "no".
 
 #include <memory>
@@ -29,8 +29,6 @@ Component* FindReplayManager();
 bool ReplayIsPlaying(Component* replayManager);
 /// True while the ghost component on `vehicle` is playing a recorded lap on it.
 bool GhostIsPlaying(const GameObject& vehicle);
-/// Sets the drift scorer's `drifting` flag on `vehicle`, when it carries one.
-void SetDrifting(const GameObject& vehicle, bool drifting);
 /// True when the scene has a sound manager.
 bool SoundManagerExists();
 /// Plays `clip` once at a point through the scene's sound manager (nothing without one).

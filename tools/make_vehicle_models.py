@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Writes the car's body meshes and templates under resources/.
+
+    tools/make_vehicle_models.py [RESOURCES_DIR]
+
+The car body is lofted through cross-sections along the car (rounded rectangles whose floor rises
+over the wheel arches); the glasshouse and roof are lofted the same way. Lamps, bumpers, wheels,
+mirrors and the spoiler are primitives. Re-run after changing a number here; the output is
+deterministic.
+"""
+
+import json
+import math
+import os
+import sys
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+
+
+def write_json(rel, data, compact=False):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        if compact:
+            json.dump(data, f, separators=(",", ":"))
+        else:
+            json.dump(data, f, indent=2)
+        f.write("\n")
+
+
+def r4(v):
+    return round(v, 4)
+
+
+# ---- lofted meshes --------------------------------------------------------------------------
+
+def section(z, half_width, bottom, top, top_scale=1.0, points=28, exponent=4.0):
+    """A rounded rectangle (a superellipse) across the car at z, narrower towards its top by
+    top_scale."""
+    ring = []
+    centre = (bottom + top) / 2
+    half_height = (top - bottom) / 2
+    for k in range(points):
+        a = 2 * math.pi * k / points
+        c, s = math.cos(a), math.sin(a)
+        x = half_width * math.copysign(abs(c) ** (2 / exponent), c)
+        y = half_height * math.copysign(abs(s) ** (2 / exponent), s)
+        up = (s + 1) / 2
+        x *= 1 + (top_scale - 1) * up
+        ring.append((x, centre + y, z))
+    return ring
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def loft(stations, **section_args):
+    """A closed tube through the stations (z, half width, bottom, top, top scale), capped at both
+    ends. Front faces wind clockwise seen from outside."""
+    rings = [section(*s, **section_args) for s in stations]
+    n = len(rings[0])
+    vertices = [p for ring in rings for p in ring]
+    triangles = []
+
+    def add(a, b, c, outward):
+        pa, pb, pc = vertices[a], vertices[b], vertices[c]
+        if dot(cross(sub(pb, pa), sub(pc, pa)), outward) < 0:
+            b, c = c, b
+        triangles.extend([a, b, c])
+
+    for i in range(len(rings) - 1):
+        for j in range(n):
+            a, b = i * n + j, i * n + (j + 1) % n
+            c, d = (i + 1) * n + (j + 1) % n, (i + 1) * n + j
+            mid = vertices[a]
+            centre_y = (stations[i][2] + stations[i][3]) / 2
+            outward = (mid[0], mid[1] - centre_y, 0)
+            add(a, b, c, outward)
+            add(a, c, d, outward)
+    # End caps on vertices of their own, so they shade flat.
+    for ring, direction in ((rings[0], -1), (rings[-1], 1)):
+        first = len(vertices)
+        vertices.extend(ring)
+        cx = sum(p[0] for p in ring) / n
+        cy = sum(p[1] for p in ring) / n
+        vertices.append((cx, cy, ring[0][2]))
+        centre = len(vertices) - 1
+        for j in range(n):
+            add(centre, first + j, first + (j + 1) % n, (0, 0, direction))
+    return {"vertices": [[r4(c) for c in v] for v in vertices], "triangles": triangles}
+
+
+# ---- the car ---------------------------------------------------------------------------------
+
+WHEEL_RADIUS = 0.33
+WHEELBASE_FRONT, WHEELBASE_REAR = 1.32, -1.30
+TRACK_HALF = 0.78
+ARCH = 0.47  # half the length of a wheel arch
+
+
+def car_body_stations():
+    """(z, half width, floor, top, top scale) from the tail to the nose. The floor rises over the
+    arches so the wheels show below the wings."""
+    low, arch_floor = 0.24, 0.70
+    s = []
+
+    def arch(zc):
+        return [(zc - ARCH, low), (zc - ARCH + 0.1, arch_floor - 0.1), (zc - 0.2, arch_floor),
+                (zc + 0.2, arch_floor), (zc + ARCH - 0.1, arch_floor - 0.1), (zc + ARCH, low)]
+
+    floors = [(-2.16, 0.36), (-2.05, 0.28)] + arch(WHEELBASE_REAR) + arch(WHEELBASE_FRONT) + \
+             [(2.02, 0.3), (2.14, 0.36)]
+    for z, floor in floors:
+        # The body: a squared tail, a full waist and a nose that drops towards the bumper.
+        if z < -1.9:
+            top, half = 0.86 + (z + 2.16) * 0.4, 0.82 + (z + 2.16) * 0.4
+        elif z < 0.7:
+            top, half = 0.95, 0.9
+        else:
+            t = (z - 0.7) / 1.44
+            top, half = 0.95 - 0.32 * t * t, 0.9 - 0.1 * t * t
+        s.append((z, half, floor, top, 0.9))
+    return s
+
+
+def cabin_stations():
+    """The glasshouse: a sloping rear screen, a long roof and a raked windscreen."""
+    return [(-1.45, 0.7, 0.86, 0.9, 0.8), (-1.05, 0.72, 0.86, 1.3, 0.78), (-0.2, 0.74, 0.86, 1.36, 0.78),
+            (0.25, 0.75, 0.86, 1.33, 0.78), (0.95, 0.8, 0.86, 0.97, 0.8)]
+
+
+def roof_stations():
+    return [(-0.95, 0.66, 1.28, 1.39, 0.9), (-0.2, 0.68, 1.31, 1.4, 0.9), (0.2, 0.68, 1.29, 1.39, 0.9)]
+
+
+def mesh_renderer(mesh, material):
+    return [{"type": "MeshFilter", "fields": {"mesh": {"asset": mesh}}},
+            {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/" + material + ".mat"}]}}]
+
+
+def part(name, mesh, material, position, scale, rotation=None):
+    t = {"position": [r4(c) for c in position], "scale": [r4(c) for c in scale]}
+    if rotation:
+        t["rotation"] = rotation
+    return {"name": name, "transform": t, "components": mesh_renderer(mesh, material)}
+
+
+def wheel_visual(name, x, z):
+    side = 1 if x > 0 else -1
+    return {"name": name, "transform": {"position": [x, WHEEL_RADIUS, z]}, "children": [
+        part("Tyre", "Cylinder", "MotorbikeTyre", (0, 0, 0), (0.66, 0.115, 0.66), [0, 0, 90]),
+        part("Rim", "Cylinder", "MotorbikeMetal", (side * 0.02, 0, 0), (0.44, 0.1, 0.44), [0, 0, 90]),
+        part("Hub", "Cylinder", "CarTrim", (side * 0.07, 0, 0), (0.12, 0.05, 0.12), [0, 0, 90]),
+        part("Spoke", "Box", "MotorbikeMetal", (side * 0.08, 0, 0), (0.03, 0.4, 0.07)),
+        part("Spoke2", "Box", "MotorbikeMetal", (side * 0.08, 0, 0), (0.03, 0.07, 0.4)),
+    ]}
+
+
+def wheel_collider(name, x, z):
+    # The front tyres grip harder sideways than the rear ones do at their own stiffness; the
+    # rear gets its stiffness from the car's traction (1.5 normally, 1 in a drift race, where
+    # the tail then lets go first and the car can be held in a slide).
+    if z > 0:
+        sideways = {"extremumSlip": 0.2, "extremumValue": 1.35, "asymptoteSlip": 0.5,
+                    "asymptoteValue": 0.95, "stiffness": 1}
+    else:
+        sideways = {"extremumSlip": 0.18, "extremumValue": 1.0, "asymptoteSlip": 0.45,
+                    "asymptoteValue": 0.62, "stiffness": 1}
+    # Rest: the load of a quarter of the car compresses the spring W / k beyond its target.
+    suspension, target = 0.35, 0.3
+    rest_extension = suspension - (target * suspension + 1250 * 9.81 / 4 / 25000)
+    return {"name": name, "transform": {"position": [x, r4(WHEEL_RADIUS + rest_extension), z]},
+            "components": [
+                {"type": "WheelCollider", "fields": {
+                    "radius": WHEEL_RADIUS, "suspensionDistance": suspension,
+                    "suspensionSpring": {"spring": 25000, "damper": 2000, "targetPosition": target},
+                    "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.1, "asymptoteSlip": 0.8,
+                                        "asymptoteValue": 0.75, "stiffness": 1},
+                    "sidewaysFriction": sideways}},
+                {"type": "Wheels"},
+                {"type": "AudioSource", "fields": {"clip": {"asset": "audio/skid_loop.wav"},
+                                                   "playOnAwake": False, "loop": True, "volume": 0,
+                                                   "spatialBlend": 1, "minDistance": 3}}]}
+
+
+def car_template(name, paint):
+    crash = [{"asset": "audio/crash_%d.wav" % i} for i in (1, 2, 3)]
+    wheels = [("FL", -TRACK_HALF, WHEELBASE_FRONT), ("FR", TRACK_HALF, WHEELBASE_FRONT),
+              ("RL", -TRACK_HALF, WHEELBASE_REAR), ("RR", TRACK_HALF, WHEELBASE_REAR)]
+    controller = {
+        "centerOfMass": [0, 0.42, 0.05],
+        "engineTorque": 1500,
+        "engineAudioSource": {"ref": "Audio/Engine"},
+        "nitroAudioSource": {"ref": "Audio/Nitro"},
+        "engineSound": {"asset": "audio/car_engine_loop.wav"},
+        "nitroSound": {"asset": "audio/nitro_loop.wav"},
+        "crashSounds": crash,
+        "enableSlipstream": True,
+        "enableNitro": True,
+        "brakelightGroup": {"ref": "Body/BrakeLights"},
+        "steeringWheel": {"ref": "Body/SteeringWheel"},
+        "nitroGroup": {"ref": "Body/NitroGroup"},
+        "slipstreamRayHeight": 0.7,
+    }
+    for key, _, _ in wheels:
+        controller[key + "_Wheel"] = {"ref": "Body/" + key + "_Wheel"}
+        controller[key + "_WheelCollider"] = {"ref": "Wheels/" + key + "_WheelCollider"}
+
+    body_parts = [
+        part("Shell", "meshes/CarBody.mesh", paint, (0, 0, 0), (1, 1, 1)),
+        part("Glasshouse", "meshes/CarCabin.mesh", "CarGlass", (0, 0, 0), (1, 1, 1)),
+        part("Roof", "meshes/CarRoof.mesh", paint, (0, 0, 0), (1, 1, 1)),
+        part("FrontBumper", "Box", "CarTrim", (0, 0.34, 2.12), (1.62, 0.16, 0.12)),
+        part("RearBumper", "Box", "CarTrim", (0, 0.4, -2.14), (1.6, 0.16, 0.1)),
+        part("Grille", "Box", "CarTrim", (0, 0.5, 2.13), (0.8, 0.12, 0.05)),
+        part("SideSkirtL", "Box", "CarTrim", (-0.9, 0.27, 0.0), (0.05, 0.08, 1.7)),
+        part("SideSkirtR", "Box", "CarTrim", (0.9, 0.27, 0.0), (0.05, 0.08, 1.7)),
+        part("HeadlightL", "Box", "CarHeadlight", (-0.6, 0.62, 2.06), (0.34, 0.09, 0.08), [8, 0, 0]),
+        part("HeadlightR", "Box", "CarHeadlight", (0.6, 0.62, 2.06), (0.34, 0.09, 0.08), [8, 0, 0]),
+        part("TailLightL", "Box", "CarTailLight", (-0.62, 0.8, -2.13), (0.36, 0.08, 0.04)),
+        part("TailLightR", "Box", "CarTailLight", (0.62, 0.8, -2.13), (0.36, 0.08, 0.04)),
+        part("MirrorL", "Box", paint, (-0.86, 1.0, 0.78), (0.16, 0.08, 0.1)),
+        part("MirrorR", "Box", paint, (0.86, 1.0, 0.78), (0.16, 0.08, 0.1)),
+        part("SpoilerWing", "Box", "CarTrim", (0, 1.08, -2.0), (1.5, 0.03, 0.26), [-6, 0, 0]),
+        part("SpoilerPostL", "Box", "CarTrim", (-0.55, 0.99, -1.98), (0.05, 0.16, 0.08)),
+        part("SpoilerPostR", "Box", "CarTrim", (0.55, 0.99, -1.98), (0.05, 0.16, 0.08)),
+        part("Exhaust", "Cylinder", "MotorbikeMetal", (0.5, 0.3, -2.17), (0.09, 0.06, 0.09), [90, 0, 0]),
+        {"name": "SteeringWheel", "transform": {"position": [-0.38, 1.0, 0.35], "rotation": [10, 0, 0]},
+         "children": [part("Rim", "Cylinder", "CarTrim", (0, 0, 0), (0.36, 0.015, 0.36), [90, 0, 0])]},
+        {"name": "BrakeLights", "children": [
+            part("BrakeLightL", "Box", "MotorbikeBrakeLight", (-0.62, 0.8, -2.15), (0.34, 0.07, 0.02)),
+            part("BrakeLightR", "Box", "MotorbikeBrakeLight", (0.62, 0.8, -2.15), (0.34, 0.07, 0.02)),
+            part("BrakeLightHigh", "Box", "MotorbikeBrakeLight", (0, 1.3, -1.4), (0.4, 0.03, 0.02))]},
+        {"name": "NitroGroup", "transform": {"position": [0.5, 0.3, -2.2], "rotation": [-90, 0, 0]},
+         "children": [{"name": "Flame", "components": [{"type": "ParticleSystem", "fields": {
+             "materials": [{"asset": "materials/MotorbikeNitroFlame.mat"}], "startLifetime": 0.25,
+             "startSpeed": 6, "startSize": 0.3, "startColor": [0.4, 0.65, 1, 1], "maxParticles": 60,
+             "shapeAngle": 6, "shapeRadius": 0.04, "simulationSpace": "World",
+             "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.2},
+             "colorOverLifetime": {"enabled": True, "start": [1, 1, 1, 1], "end": [1, 0.4, 0.1, 0]}}}]}]},
+    ] + [wheel_visual(key + "_Wheel", x, z) for key, x, z in wheels]
+
+    return {
+        "name": name,
+        "components": [{"type": "Rigidbody", "fields": {"mass": 1250}},
+                       {"type": "Car_Controller", "fields": controller}],
+        "children": [
+            {"name": "Collider", "components": [
+                {"type": "BoxCollider", "fields": {"center": [0, 0.62, 0], "size": [1.76, 0.62, 4.3]}},
+            ]},
+            {"name": "CabinCollider", "components": [
+                {"type": "BoxCollider", "fields": {"center": [0, 1.12, -0.25], "size": [1.44, 0.42, 2.1]}},
+            ]},
+            {"name": "Fixed View", "transform": {"position": [0, 2.3, -6.2], "rotation": [12, 0, 0]},
+             "components": [{"type": "ChildCameraPosition", "fields": {"mode": "Fixed"}}]},
+            {"name": "Driver View", "transform": {"position": [-0.38, 1.22, 0.0], "rotation": [6, 0, 0]},
+             "components": [{"type": "ChildCameraPosition", "fields": {"mode": "FirstPerson"}}]},
+            {"name": "Wheels", "children": [wheel_collider(key + "_WheelCollider", x, z) for key, x, z in wheels]},
+            {"name": "Body", "children": body_parts},
+            {"name": "Audio", "transform": {"position": [0, 0.5, 0.8]}, "children": [
+                {"name": "Engine", "components": [{"type": "AudioSource", "fields": {
+                    "playOnAwake": False, "loop": True, "spatialBlend": 1, "minDistance": 3}}]},
+                {"name": "Nitro", "components": [{"type": "AudioSource", "fields": {
+                    "playOnAwake": False, "loop": True, "volume": 0, "spatialBlend": 1, "minDistance": 3}}]}]},
+        ],
+    }
+
+
+def racer(template, name, player):
+    components = [{"type": "Statistics", "fields": {"racerDetails": {
+        "racerName": "Player" if player else name, "vehicleName": name}}},
+        {"type": "ProgressTracker"}]
+    if player:
+        components += [{"type": "PlayerControl", "fields": {"inputType": "Desktop"}},
+                       {"type": "OpponentControl", "fields": {"enabled": False, "sensorHeight": 0.7}}]
+    else:
+        components += [{"type": "OpponentControl", "fields": {"sensorHeight": 0.7}}]
+    node = {"template": template, "name": name}
+    if player:
+        node["tag"] = "Player"
+    node["components"] = components
+    return node
+
+
+def main():
+    write_json("meshes/CarBody.mesh", loft(car_body_stations()), compact=True)
+    write_json("meshes/CarCabin.mesh", loft(cabin_stations()), compact=True)
+    write_json("meshes/CarRoof.mesh", loft(roof_stations(), points=20), compact=True)
+    materials = {
+        "CarPaintOrange": {"shader": "Standard", "color": [0.95, 0.42, 0.05, 1]},
+        "CarGlass": {"shader": "Standard", "color": [0.06, 0.08, 0.11, 1]},
+        "CarTrim": {"shader": "Standard", "color": [0.07, 0.07, 0.08, 1]},
+        "CarHeadlight": {"shader": "Unlit/Color", "color": [1, 0.97, 0.85, 1]},
+        "CarTailLight": {"shader": "Standard", "color": [0.45, 0.03, 0.03, 1]},
+    }
+    for mat, data in materials.items():
+        write_json("materials/%s.mat" % mat, dict({"name": mat}, **data))
+    write_json("Cars/Comet.json", car_template("Comet", "CarPaintOrange"))
+    write_json("PlayerVehicles/Comet.json", racer("Cars/Comet", "Comet", True))
+    write_json("Opponents/Comet.json", racer("Cars/Comet", "Comet", False))
+
+
+if __name__ == "__main__":
+    main()

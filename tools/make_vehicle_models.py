@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the car's body meshes and templates under resources/.
+"""Writes the car's body meshes and templates, and the rider, under resources/.
 
     tools/make_vehicle_models.py [RESOURCES_DIR]
 
 The car body is lofted through cross-sections along the car (rounded rectangles whose floor rises
 over the wheel arches); the glasshouse and roof are lofted the same way. Lamps, bumpers, wheels,
-mirrors and the spoiler are primitives. Re-run after changing a number here; the output is
-deterministic.
+mirrors and the spoiler are primitives.
+
+The rider is a humanoid skeleton in a seated, tucked riding pose (hips to head, shoulders, arms
+to the hands with two-jointed fingers, legs to the feet) with a few dozen primitive parts riding
+on the bones: leathers, gloves, boots, knee sliders and a helmet with its visor. Beside it, a pair
+of reference hands holds the grip pose the rider's fingers copy.
+
+Re-run after changing a number here; the output is deterministic.
 """
 
 import json
@@ -275,6 +281,161 @@ def car_template(name, paint):
     }
 
 
+# ---- the rider -------------------------------------------------------------------------------
+
+def euler_from_up(d):
+    """Euler angles (degrees, yaw then pitch) that turn the local up axis onto direction d."""
+    length = math.sqrt(dot(d, d))
+    x, y, z = (c / length for c in d)
+    pitch = math.degrees(math.acos(max(-1.0, min(1.0, y))))
+    yaw = math.degrees(math.atan2(x, z)) if abs(x) + abs(z) > 1e-9 else 0.0
+    return [r4(pitch), r4(yaw), 0]
+
+
+def segment(name, offset, thickness, material, mesh="Capsule", depth=None):
+    """A limb part from a bone's origin to `offset` (its child bone), as thick as given."""
+    length = math.sqrt(dot(offset, offset))
+    mid = tuple(c / 2 for c in offset)
+    height = length / 2 if mesh in ("Capsule", "Cylinder") else length
+    return part(name, mesh, material, mid, (thickness, height, depth or thickness), euler_from_up(offset))
+
+
+def bone(name, position, parts=(), children=()):
+    node = {"name": name, "transform": {"position": [r4(c) for c in position]}}
+    if parts or children:
+        node["children"] = list(parts) + list(children)
+    return node
+
+
+FINGERS = [  # name, offset from the wrist (x towards the thumb side is mirrored), lengths
+    ("Index", (0.035, 0.0, 0.085), 0.04, 0.035),
+    ("Middle", (0.012, 0.0, 0.09), 0.045, 0.035),
+    ("Ring", (-0.012, 0.0, 0.087), 0.042, 0.032),
+    ("Little", (-0.034, 0.0, 0.08), 0.034, 0.028),
+]
+
+
+def hand(side, with_parts=True, grip=False):
+    """A hand bone with its fingers; `grip` curls them as round a handlebar grip."""
+    s = -1 if side == "Left" else 1  # the thumb is on the inside of each hand
+    fingers = []
+    for name, (x, y, z), first, second in FINGERS:
+        tip = bone(side + name + "Distal", (0, 0, first),
+                   [part("Part", "Box", "RiderGlove", (0, 0, second / 2), (0.019, 0.018, second))] if with_parts else [])
+        proximal = bone(side + name + "Proximal", (-s * x, y, z),
+                        [part("Part", "Box", "RiderGlove", (0, 0, first / 2), (0.021, 0.02, first))] if with_parts else [],
+                        [tip])
+        if grip:
+            proximal["transform"]["rotation"] = [62, 0, 0]
+            tip["transform"]["rotation"] = [68, 0, 0]
+        fingers.append(proximal)
+    thumb_tip = bone(side + "ThumbDistal", (0, 0, 0.035),
+                     [part("Part", "Box", "RiderGlove", (0, 0, 0.016), (0.022, 0.02, 0.032))] if with_parts else [])
+    thumb = bone(side + "ThumbProximal", (s * 0.04, -0.012, 0.03),
+                 [part("Part", "Box", "RiderGlove", (0, 0, 0.018), (0.024, 0.022, 0.036))] if with_parts else [],
+                 [thumb_tip])
+    thumb["transform"]["rotation"] = [35, -s * 40, 0] if grip else [10, -s * 30, 0]
+    if grip:
+        thumb_tip["transform"]["rotation"] = [40, 0, 0]
+    palm = [part("Palm", "Box", "RiderGlove", (0, 0, 0.045), (0.095, 0.032, 0.095)),
+            part("Cuff", "Cylinder", "RiderGlove", (0, 0, -0.01), (0.085, 0.03, 0.075), [90, 0, 0])] if with_parts else []
+    return bone(side + "Hand", (0, 0, 0), palm, fingers + [thumb])
+
+
+def arm(side):
+    s = -1 if side == "Left" else 1
+    upper = (0.0, -0.18, 0.265)
+    lower = (0.0, -0.12, 0.288)
+    hand_node = hand(side)
+    hand_node["transform"]["position"] = list(lower)
+    lower_arm = bone(side + "LowerArm", upper,
+                     [segment("Forearm", lower, 0.095, "RiderSuit"),
+                      part("Elbow", "Sphere", "RiderAccent", (0, 0, 0), (0.105, 0.105, 0.105))],
+                     [hand_node])
+    upper_arm = bone(side + "UpperArm", (s * 0.12, 0, 0.04),
+                     [segment("Sleeve", upper, 0.115, "RiderSuit"),
+                      segment("Stripe", upper, 0.118, "RiderAccent", "Box", 0.03)],
+                     [lower_arm])
+    return bone(side + "Shoulder", (s * 0.07, 0.1, 0.16),
+                [part("ShoulderPad", "Sphere", "RiderAccent", (s * 0.1, 0.01, 0.03), (0.15, 0.13, 0.15))],
+                [upper_arm])
+
+
+def leg(side):
+    s = -1 if side == "Left" else 1
+    thigh = (s * 0.05, -0.05, 0.42)
+    shin = (0.0, -0.42, -0.04)
+    foot = bone(side + "Foot", shin,
+                [part("Boot", "Box", "RiderBoot", (0, -0.02, 0.06), (0.1, 0.1, 0.25)),
+                 part("BootTop", "Cylinder", "RiderBoot", (0, 0.06, -0.01), (0.11, 0.06, 0.11))])
+    lower_leg = bone(side + "LowerLeg", thigh,
+                     [segment("Shin", shin, 0.12, "RiderSuit"),
+                      part("KneeSlider", "Sphere", "RiderAccent", (s * 0.05, 0.0, 0.03), (0.07, 0.11, 0.11))],
+                     [foot])
+    return bone(side + "UpperLeg", (s * 0.1, -0.02, 0),
+                [segment("Thigh", thigh, 0.165, "RiderSuit")], [lower_leg])
+
+
+def skeleton():
+    spine = (0, 0.16, 0.17)
+    chest = (0, 0.15, 0.22)
+    neck = (0, 0.1, 0.08)
+    head = bone("Head", neck,
+                [part("Helmet", "Sphere", "RiderHelmet", (0, 0.06, 0.02), (0.29, 0.28, 0.32)),
+                 part("HelmetStripe", "Sphere", "RiderAccent", (0, 0.065, 0.015), (0.07, 0.29, 0.33)),
+                 part("Visor", "Sphere", "RiderVisor", (0, 0.065, 0.075), (0.24, 0.12, 0.22)),
+                 part("ChinBar", "Box", "RiderHelmet", (0, -0.035, 0.11), (0.17, 0.08, 0.08), [-20, 0, 0])])
+    neck_bone = bone("Neck", chest, [segment("Collar", neck, 0.1, "RiderSuit", "Cylinder")], [head])
+    chest_bone = bone("Chest", spine,
+                      [segment("Torso", chest, 0.4, "RiderSuit", "Box", 0.25),
+                       segment("Hump", chest, 0.2, "RiderAccent", "Capsule"),
+                       part("BackPlate", "Box", "RiderAccent", (0, 0.14, 0.05), (0.3, 0.05, 0.3), [-45, 0, 0])],
+                      [neck_bone, arm("Left"), arm("Right")])
+    spine_bone = bone("Spine", (0, 0.12, 0.07), [segment("Belly", spine, 0.32, "RiderSuit", "Box", 0.22)],
+                      [chest_bone])
+    return bone("Hips", (0, 0.08, 0),
+                [part("Pelvis", "Capsule", "RiderSuit", (0, 0, 0), (0.34, 0.14, 0.26), [0, 0, 90]),
+                 segment("Waist", (0, 0.12, 0.07), 0.3, "RiderSuit", "Box", 0.22)],
+                [spine_bone, leg("Left"), leg("Right")])
+
+
+def bone_refs(node, prefix, out):
+    """References to every bone below and including `node`, in the skeleton's order."""
+    path = prefix + node["name"]
+    if node["name"] in BONE_NAMES:
+        out.append({"ref": path})
+    for child in node.get("children", []):
+        bone_refs(child, path + "/", out)
+    return out
+
+
+def rider_template():
+    skel = skeleton()
+    refs = bone_refs(skel, "", [])
+    left_ref = hand("Left", grip=True)
+    right_ref = hand("Right", grip=True)
+    left_ref["name"], right_ref["name"] = "LeftHandRef", "RightHandRef"
+    return {
+        "name": "Rider",
+        "components": [
+            {"type": "Animator"},
+            {"type": "IKRacer", "fields": {"leftHandRef": {"ref": "HandPoses/LeftHandRef"},
+                                           "rightHandRef": {"ref": "HandPoses/RightHandRef"}}},
+            {"type": "IKBoneViewer", "fields": {"rootNode": {"ref": "Hips"}, "childBones": refs}},
+        ],
+        # The reference hands carry the same parts as the rider's hands (their hierarchies must
+        # match one to one) but stay hidden.
+        "children": [skel, {"name": "HandPoses", "active": False, "children": [left_ref, right_ref]}],
+    }
+
+
+BONE_NAMES = {"Hips", "Spine", "Chest", "Neck", "Head"} | {
+    side + b for side in ("Left", "Right") for b in (
+        "Shoulder", "UpperArm", "LowerArm", "Hand", "UpperLeg", "LowerLeg", "Foot",
+        "ThumbProximal", "ThumbDistal", "IndexProximal", "IndexDistal", "MiddleProximal",
+        "MiddleDistal", "RingProximal", "RingDistal", "LittleProximal", "LittleDistal")}
+
+
 def racer(template, name, player):
     components = [{"type": "Statistics", "fields": {"racerDetails": {
         "racerName": "Player" if player else name, "vehicleName": name}}},
@@ -301,10 +462,15 @@ def main():
         "CarTrim": {"shader": "Standard", "color": [0.07, 0.07, 0.08, 1]},
         "CarHeadlight": {"shader": "Unlit/Color", "color": [1, 0.97, 0.85, 1]},
         "CarTailLight": {"shader": "Standard", "color": [0.45, 0.03, 0.03, 1]},
+        "RiderVisor": {"shader": "Standard", "color": [0.05, 0.06, 0.08, 1]},
+        "RiderGlove": {"shader": "Standard", "color": [0.08, 0.08, 0.09, 1]},
+        "RiderBoot": {"shader": "Standard", "color": [0.15, 0.15, 0.17, 1]},
+        "RiderAccent": {"shader": "Standard", "color": [0.8, 0.12, 0.1, 1]},
     }
     for mat, data in materials.items():
         write_json("materials/%s.mat" % mat, dict({"name": mat}, **data))
     write_json("Cars/Comet.json", car_template("Comet", "CarPaintOrange"))
+    write_json("Riders/Rider.json", rider_template())
     write_json("PlayerVehicles/Comet.json", racer("Cars/Comet", "Comet", True))
     write_json("Opponents/Comet.json", racer("Cars/Comet", "Comet", False))
 

@@ -212,9 +212,13 @@ void Motorbike_Controller::WheelAllignment() {
         const Vector3 e = front->LocalEulerAngles();
         front->SetLocalEulerAngles({e.x, steer - e.z, e.z});
     }
-    if (handlebars)
-        handlebars->GetTransform().SetRotation(frontWheelCollider->GetTransform().Rotation() *
-                                               Quaternion::AngleAxis(steer, Vector3::Up()));
+    // The bars turn with the steering about the leaning chassis's up axis, so the rider's hands
+    // stay on the grips however far the bike leans.
+    if (handlebars) {
+        const Quaternion frame = chassis ? chassis->GetTransform().Rotation()
+                                         : frontWheelCollider->GetTransform().Rotation();
+        handlebars->GetTransform().SetRotation(frame * Quaternion::AngleAxis(steer, Vector3::Up()));
+    }
 }
 
 float Motorbike_Controller::CalculateSpeed() {

@@ -9,7 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_loader.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 
 namespace redline {

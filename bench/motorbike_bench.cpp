@@ -10,7 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/scene_loader.h"
 #include "vehicle/motorbike_controller.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"

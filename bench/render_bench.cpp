@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

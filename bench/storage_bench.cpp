@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/math/mathf.h"
 #include "platform/math/matrix4x4.h"

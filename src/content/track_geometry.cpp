@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/random.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/mathf.h"
 
 namespace redline {

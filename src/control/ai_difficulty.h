@@ -1,7 +1,7 @@
 #pragma once
 // Opponent difficulty presets and the computer driver's two driving states.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

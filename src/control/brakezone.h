@@ -3,7 +3,7 @@
 // `targetSpeed`.
 
 #include "platform/core/component.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

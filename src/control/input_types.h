@@ -1,7 +1,7 @@
 #pragma once
 // How the player drives: the input path, the desktop device in use, and the touch steering mode.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

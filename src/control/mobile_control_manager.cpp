@@ -5,7 +5,7 @@
 #include "control/player_control.h"
 #include "control/ui_button.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "race/race_manager.h"

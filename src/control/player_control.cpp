@@ -5,7 +5,7 @@
 #include "control/mobile_control_manager.h"
 #include "control/ui_button.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/storage/prefs.h"

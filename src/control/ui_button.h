@@ -4,7 +4,7 @@
 // a half-pressed pedal. Its object needs a graphic that takes pointer hits.
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/ui/pointer_event.h"
 
 namespace redline {

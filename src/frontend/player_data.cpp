@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/prefs.h"
 
 namespace redline {

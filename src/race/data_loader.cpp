@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/resources.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"

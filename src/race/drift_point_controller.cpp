@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 #include "platform/math/number_text.h"
 #include "platform/physics/collision.h"

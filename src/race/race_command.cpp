@@ -13,7 +13,7 @@
 #include "platform/app/app.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/math/number_text.h"
 #include "platform/storage/prefs.h"

@@ -2,7 +2,7 @@
 // The enumerations every component of a race scene shares. Saved and scene data name the values
 // by their text, so the names are part of the data format.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

@@ -5,7 +5,7 @@
 #include "camera_audio/camera_manager.h"
 #include "control/opponent_control.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "race/drift_point_controller.h"

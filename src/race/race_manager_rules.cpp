@@ -6,7 +6,7 @@
 #include "camera_audio/camera_manager.h"
 #include "frontend/player_data.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/math/number_text.h"
 #include "platform/storage/prefs.h"
 #include "race/race_manager.h"

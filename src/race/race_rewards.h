@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 
 namespace redline {

@@ -3,7 +3,7 @@
 // seconds to a racer's clock; a speed trap measures the racer's speed in a speed-trap race.
 
 #include "platform/core/component.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"

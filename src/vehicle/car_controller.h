@@ -17,7 +17,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/vector3.h"
 #include "vehicle/speed_unit.h"
 

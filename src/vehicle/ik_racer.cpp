@@ -6,7 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/mathf.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"

@@ -28,6 +28,7 @@ class GameObject;
 class Rigidbody;
 class Transform;
 class WheelCollider;
+class ReplayManager;
 class Wheels;
 
 class Motorbike_Controller : public Behaviour {
@@ -168,7 +169,7 @@ class Motorbike_Controller : public Behaviour {
 
 private:
     /// The scene's replay manager, found at set-up: while it plays, it moves the chassis.
-    Ref<Component> replayManager_;
+    Ref<ReplayManager> replayManager_;
 };
 
 }  // namespace redline

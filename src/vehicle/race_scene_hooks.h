@@ -1,8 +1,7 @@
 #pragma once
 // What a vehicle asks of the race scene's singletons that other subsystems own: whether a race
 // manager runs the scene, whether a replay or a ghost is moving the vehicle, and the sound
-// manager's one-shots. Each is looked up by its type name and its published
-// field, so a scene without that part (a showroom, a test track) simply answers "no".
+// manager's one-shots. A scene without that part (a showroom, a test track) simply answers "no".
 
 #include <memory>
 #include <string_view>
@@ -15,18 +14,17 @@ namespace redline {
 
 class Component;
 class GameObject;
+class ReplayManager;
 
-/// The first active-and-enabled component of the given type name in the scene, or null.
-Component* FindSceneSingleton(std::string_view typeName);
 /// The component of the given type name on `object`, or null.
 Component* FindComponentByName(const GameObject& object, std::string_view typeName);
 
 /// True when the scene has a race manager: it then decides when vehicles may drive.
 bool RaceManagerExists();
 /// The scene's replay manager, or null.
-Component* FindReplayManager();
+ReplayManager* FindReplayManager();
 /// True while `replayManager` (see FindReplayManager) plays a recorded race back.
-bool ReplayIsPlaying(Component* replayManager);
+bool ReplayIsPlaying(const ReplayManager* replayManager);
 /// True while the ghost component on `vehicle` is playing a recorded lap on it.
 bool GhostIsPlaying(const GameObject& vehicle);
 /// True when the scene has a sound manager.

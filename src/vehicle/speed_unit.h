@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/mathf.h"
 
 namespace redline {

@@ -1,6 +1,6 @@
 #include "vehicle/surface_manager.h"
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/physic_material.h"
 #include "platform/render/texture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physic_material.h"
 #include "platform/physics/rigidbody.h"

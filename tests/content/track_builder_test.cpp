@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/box_collider.h"

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/prefs.h"
 
 namespace redline {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/storage/prefs.h"
 #include "race/drift_point_controller.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"

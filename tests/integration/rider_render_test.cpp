@@ -10,7 +10,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
@@ -80,7 +80,9 @@ TEST_P(EachBike, TheRiderSitsOnTheBikeAtTheGridAndLeansWithItInABend) {
         // Front three-quarter view, close, from the inside of the bend.
         ASSERT_TRUE(LoadTestTrack({WithCamera(node, {2.6f, 1.5f, 2.6f}, {14, 225, 0})}));
         Tick(bend ? 130 : 10, 1.0f / 60);
-        if (bend) ASSERT_LT(Bike()->lean, -25);
+        if (bend) {
+            ASSERT_LT(Bike()->lean, -25);
+        }
         const Image* image = Shoot("rider_" + bike + (bend ? "_bend.png" : "_grid.png"));
         if (!image) GTEST_SKIP() << "No OpenGL 3.3 window could be made here";
         const Animator& rig = *engine->FindByName("Bike")->GetComponentInChildren<IKRacer>()->animator;

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/math/vector3.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"

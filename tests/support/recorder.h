@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline::test {
 

@@ -8,10 +8,17 @@
 
 namespace redline::test {
 
-ProcessResult RunRedline(const std::string& args) {
+std::filesystem::path BuildDirectory() {
     const char* bin = std::getenv("REDLINE_TEST_BINARY_DIR");
-    const std::string command =
-        std::string(bin ? bin : "build/default") + "/redline " + args + " 2>&1";
+    return bin ? bin : "build/default";
+}
+
+ProcessResult RunRedline(const std::string& args) {
+    return RunCommand("'" + (BuildDirectory() / "redline").string() + "' " + args);
+}
+
+ProcessResult RunCommand(const std::string& commandLine) {
+    const std::string command = commandLine + " 2>&1";
     ProcessResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;

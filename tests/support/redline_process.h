@@ -13,7 +13,13 @@ struct ProcessResult {
     std::string output;
 };
 
+/// The build tree the tests belong to (REDLINE_TEST_BINARY_DIR, else build/default).
+std::filesystem::path BuildDirectory();
+
 /// Runs `redline <args>` (the build's program) and waits for it.
 ProcessResult RunRedline(const std::string& args);
+
+/// Runs a shell command line (the tests' own, never outside input) and waits for it.
+ProcessResult RunCommand(const std::string& commandLine);
 
 }  // namespace redline::test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/math/mathf.h"
 #include "race/drift_point_controller.h"
 #include "race/race_manager.h"
@@ -83,8 +83,9 @@ TEST_F(CarControllerTest, FullSteeringAtSpeedTurnsWithoutRollingOver) {
             worstRoll = std::max(worstRoll, std::fabs(Roll(car)));
             lowestUp = std::min(lowestUp, car.GetTransform().Up().y);
             for (const auto& wheel : car.wheelcolliderList) airborne += wheel->isGrounded ? 0 : 1;
-            if (i == 149)
+            if (i == 149) {
                 EXPECT_GT(DeltaAngle(heading, car.GetTransform().EulerAngles().y), 30) << share;
+            }
         }
         // At the speed-reduced limit: 3/4 of the lock at top speed.
         EXPECT_NEAR(car.currentSteerAngle,
@@ -169,8 +170,8 @@ TEST_F(CarControllerTest, InDriftTrimTheTailLetsGoAndTheScorerHearsIt) {
             EXPECT_EQ(drift.drifting, std::fabs(hit.sidewaysSlip) > car.sidewaySlipLimit);
             sliding += drift.drifting ? 1 : 0;
         }
-        if (driftTrim) EXPECT_GT(sliding, 10);
-        else EXPECT_EQ(sliding, 0);
+        EXPECT_EQ(sliding > 10, driftTrim) << sliding;
+        if (!driftTrim) EXPECT_EQ(sliding, 0);
         EXPECT_GT(car.GetTransform().Up().y, 0.98f);
     }
 }

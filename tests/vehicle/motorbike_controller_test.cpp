@@ -8,10 +8,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collision.h"
 #include "platform/render/particle_system.h"
+#include "race/race_manager.h"
 #include "vehicle/speed_unit.h"
 #include "vehicle/wheels.h"
 #include "vehicle_fixture.h"
@@ -390,7 +391,8 @@ TEST_F(MotorbikeControllerTest, ARaceManagerTakesTheControlsAwayUntilTheStart) {
 
     ASSERT_TRUE(LoadSceneText(Scene({Ground(), Vehicle("PlayerVehicles/Falcon", "Bike", {0, 0.05f, 0},
                                                        R"({"controllable": true})")})));
-    engine->FindByName("Ground")->AddComponent<SceneStandIn>("RaceManager");
+    // A race manager without a route: it never starts the race.
+    engine->FindByName("Ground")->AddComponent<RaceManager>();
     Steps(1);
     Motorbike_Controller& bike = *Bike();
     EXPECT_FALSE(bike.controllable);

@@ -9,7 +9,7 @@
 #include "platform/anim/two_bone_ik.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/mathf.h"
 
 namespace redline {

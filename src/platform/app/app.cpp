@@ -8,12 +8,12 @@
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/audio/audio_system.h"
 #include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
 #include "platform/input/input_system.h"
@@ -65,6 +65,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         "it runs the game without window, sound or devices, as fast as the CPU allows."};
     cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     AddRunOptions(cli, o);
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and where the resources are read from");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,6 +75,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
         return 2;
+    }
+    if (version) {
+        std::cout << "redline " << REDLINE_VERSION << "\nresources: "
+                  << (o.resourceDir.empty() ? ResourceDirectory() : o.resourceDir).string() << '\n';
+        return 0;
     }
     if (std::string problem = CheckRunOptions(o); !problem.empty()) {
         std::cerr << "redline: " << problem << '\n';
@@ -218,7 +225,9 @@ int RunApp(const AppOptions& o, const RunHooks& hooks) {
             WindowSettings window;
             window.vsync = o.vsync;
             window.fullscreen = o.fullscreen;
-            if (!engine.Service<RenderSystem>().OpenWindow(window)) {
+            RenderSystem& render = engine.Service<RenderSystem>();
+            render.closeRequested.Add([] { Application::Quit(); });
+            if (!render.OpenWindow(window)) {
                 std::cerr << "redline: cannot open the game window (see the log); "
                              "--headless runs without one\n";
                 result = 1;

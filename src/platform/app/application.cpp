@@ -3,7 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 extern char** environ;
 

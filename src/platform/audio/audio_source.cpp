@@ -5,7 +5,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 
 namespace redline {

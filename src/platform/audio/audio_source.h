@@ -14,7 +14,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/behaviour.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/vector3.h"
 
 namespace redline {

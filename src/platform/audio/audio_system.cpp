@@ -5,7 +5,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/openal_device.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 
 namespace redline {

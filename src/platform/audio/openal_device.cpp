@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 namespace redline {
 

@@ -23,7 +23,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/assert.h"
-#include "platform/core/log.h"
+#include "platform/base/assert.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

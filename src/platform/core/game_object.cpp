@@ -1,7 +1,7 @@
 #include "platform/core/game_object.h"
 
-#include "platform/core/assert.h"
-#include "platform/core/log.h"
+#include "platform/base/assert.h"
+#include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"

@@ -5,7 +5,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 

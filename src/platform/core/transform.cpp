@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/core/type_registry.h"
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/component.h"
 
 namespace redline {

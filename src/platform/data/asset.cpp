@@ -8,8 +8,21 @@
 namespace redline {
 namespace {
 
+/// An installed game keeps its resources beside its program (<prefix>/bin/redline and
+/// <prefix>/share/redline); a program in the build tree reads the source tree's.
+std::filesystem::path DefaultResourceDir() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            program.parent_path().parent_path() / "share" / "redline";
+        if (std::filesystem::is_regular_file(installed / "tracks.json", ec)) return installed;
+    }
+    return REDLINE_RESOURCE_DIR;
+}
+
 std::filesystem::path& ResourceDir() {
-    static std::filesystem::path dir = REDLINE_RESOURCE_DIR;
+    static std::filesystem::path dir = DefaultResourceDir();
     return dir;
 }
 

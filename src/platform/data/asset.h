@@ -11,12 +11,11 @@
 
 #include <concepts>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 
@@ -32,7 +31,8 @@ private:
     std::string resourcePath_;
 };
 
-/// The folder resources are read from: REDLINE_RESOURCE_DIR, unless changed (tests, installs).
+/// The folder resources are read from: <prefix>/share/redline for an installed program, else
+/// the source tree's (REDLINE_RESOURCE_DIR), unless changed (--resources, tests).
 const std::filesystem::path& ResourceDirectory();
 void SetResourceDirectory(std::filesystem::path dir);
 /// The file for a resource path: as given when it exists, else with each of `extensions`
@@ -75,6 +75,11 @@ std::shared_ptr<T> LoadAsset(std::string_view path, std::string* errorOut = null
     asset->SetResourcePath(std::string(path));
     CacheAsset(T::kAssetType, path, asset);
     return asset;
+}
+
+template <class A>
+std::shared_ptr<Asset> LoadAssetForField(std::string_view path, std::string& error) {
+    return LoadAsset<A>(path, &error);
 }
 
 /// A text resource, such as "RacerNames" (resources/RacerNames.txt).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -2,11 +2,11 @@
 
 #include <unordered_map>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 namespace {

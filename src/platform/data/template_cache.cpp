@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_loader.h"
 

@@ -10,7 +10,7 @@
 //
 // Sticks read -1..1 with positive to the right and up; triggers read 0 (released) to 1.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

@@ -1,6 +1,6 @@
 #include "platform/input/input.h"
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/input/input_system.h"
 
 namespace redline {

@@ -4,11 +4,12 @@
 // then reads the value of largest magnitude among them, and as a button it is held while any of
 // their positive keys is held.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/data/enum_names.h"
-#include "platform/data/field.h"
+#include "platform/core/enum_names.h"
+#include "platform/core/field.h"
 #include "platform/input/game_pad.h"
 #include "platform/input/key_code.h"
 

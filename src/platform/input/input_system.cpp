@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/input/sdl_input_devices.h"
 

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/sdl_events.h"
-#include "platform/core/log.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/base/log.h"
 #include "platform/input/sdl_key_map.h"
 
 namespace redline {

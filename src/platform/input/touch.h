@@ -1,7 +1,7 @@
 #pragma once
 // One finger on the screen, as Input::GetTouch reports it.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/vector2.h"
 
 namespace redline {

@@ -7,7 +7,7 @@
 // x, y to [-1, 1] (OpenGL clip space, default glDepthRange and depth test GL_LESS); Perspective
 // puts +z into clip w. LookAt() builds the world -> view matrix for such a camera.
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/math/mathf.h"
 
 namespace redline {

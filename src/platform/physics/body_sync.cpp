@@ -6,7 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"

@@ -1,7 +1,7 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/engine.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
 

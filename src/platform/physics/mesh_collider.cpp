@@ -2,7 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_internal.h"
 

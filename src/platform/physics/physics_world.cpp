@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/capsule_collider.h"

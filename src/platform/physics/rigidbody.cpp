@@ -1,8 +1,8 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/data/field.h"
+#include "platform/base/log.h"
+#include "platform/core/field.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"

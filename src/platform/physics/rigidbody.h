@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/physics_world.h"
 
 namespace redline {

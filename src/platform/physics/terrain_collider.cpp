@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/terrain.h"
 

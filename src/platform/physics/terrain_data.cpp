@@ -4,7 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/data/scene_loader.h"
 
 namespace redline {

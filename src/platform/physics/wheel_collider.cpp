@@ -5,8 +5,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
-#include "platform/data/field.h"
+#include "platform/base/log.h"
+#include "platform/core/field.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"

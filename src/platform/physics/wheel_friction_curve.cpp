@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

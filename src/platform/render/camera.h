@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
-#include "platform/data/field.h"
+#include "platform/core/enum_names.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/vector3.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -4,8 +4,8 @@
 // is the main light; it alone casts shadows.
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
-#include "platform/data/field.h"
+#include "platform/core/enum_names.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 
 namespace redline {

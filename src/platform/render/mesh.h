@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/data/asset.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/bounds.h"
 #include "platform/math/color.h"
 #include "platform/math/vector2.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/render/mesh.h"
 
 namespace redline {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
 #include "platform/render/mesh.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 namespace redline {
 

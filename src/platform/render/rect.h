@@ -2,7 +2,7 @@
 // A 2D rectangle given by its lower-left corner and its size: viewports (in 0..1 of the target)
 // and screen areas (in pixels, origin at the lower-left corner of the screen, y up).
 
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/vector2.h"
 
 namespace redline {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 #include "platform/render/material.h"
 

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/app/application.h"
-#include "platform/app/sdl_events.h"
-#include "platform/core/log.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/base/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
@@ -84,10 +83,10 @@ Window* RenderSystem::GetWindow() const {
 
 void RenderSystem::HandleWindowEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-        Application::Quit();
+        closeRequested.Raise();
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
                e.window.windowID == device_->GetWindow().Id()) {
-        Application::Quit();
+        closeRequested.Raise();
     } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
         Window& w = device_->GetWindow();
         w.SetFullscreen(!w.IsFullscreen());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
 #include "platform/math/color.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/overlay_canvas.h"
@@ -74,6 +75,9 @@ public:
     /// the reason logged) when there is no display or no suitable OpenGL.
     bool OpenWindow(const WindowSettings& settings = {});
     bool HasWindow() const { return device_ != nullptr; }
+    /// Raised when the player closes the window or the desktop asks the program to quit; the
+    /// app decides what quitting means.
+    Event<> closeRequested;
     /// The window, or null.
     Window* GetWindow() const;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
-#include "platform/data/field.h"
+#include "platform/core/enum_names.h"
+#include "platform/core/field.h"
 #include "platform/math/bounds.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/material.h"

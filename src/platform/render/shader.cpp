@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

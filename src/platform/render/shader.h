@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/data/asset.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/vector4.h"
 #include "platform/render/gpu_resource.h"
 

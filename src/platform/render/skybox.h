@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/render/material.h"
 
 namespace redline {

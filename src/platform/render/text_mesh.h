@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/color.h"
 #include "platform/render/font.h"
 #include "platform/render/mesh.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/data/asset.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/color.h"
 #include "platform/render/gpu_resource.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/assert.h"
-#include "platform/core/log.h"
+#include "platform/base/assert.h"
+#include "platform/base/log.h"
 #include "platform/storage/store_database.h"
 
 namespace redline {
@@ -128,6 +128,18 @@ std::vector<std::string> KeyValueStore::Keys() const {
     }
     if (rc != SQLITE_DONE) ReportFailure(rc, "list the keys");
     return keys;
+}
+
+KeyValueStore::Durability KeyValueStore::ReadDurability() const {
+    Durability d;
+    if (SqliteStatement mode = PrepareStatement(db_.get(), "PRAGMA journal_mode")) {
+        if (sqlite3_step(mode.get()) == SQLITE_ROW)
+            d.journalMode = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    }
+    if (SqliteStatement sync = PrepareStatement(db_.get(), "PRAGMA synchronous")) {
+        if (sqlite3_step(sync.get()) == SQLITE_ROW) d.synchronous = sqlite3_column_int(sync.get(), 0);
+    }
+    return d;
 }
 
 bool KeyValueStore::FindRow(std::string_view key) const {

@@ -59,6 +59,15 @@ public:
     /// False when the store lives in memory and nothing written to it outlasts the process.
     bool IsPersistent() const { return !path_.empty(); }
 
+    /// What this connection does to make a write last, as SQLite reports it.
+    struct Durability {
+        /// "wal" for a store on disk.
+        std::string journalMode;
+        /// SQLite's synchronous level: 2 is FULL (every commit reaches the disk).
+        int synchronous = -1;
+    };
+    Durability ReadDurability() const;
+
 private:
     /// The kind of a row's value, as stored in the table: the numbers never change.
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/core/assert.h"
-#include "platform/core/log.h"
+#include "platform/base/assert.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -10,7 +10,7 @@
 // canvas unit is `scaleFactor` pixels.
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/vector2.h"
 
 namespace redline {

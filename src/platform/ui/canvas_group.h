@@ -3,7 +3,7 @@
 // panels through one.
 
 #include "platform/core/component.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

@@ -3,7 +3,7 @@
 // also makes that object a target for pointer hits when `raycastTarget` is set.
 
 #include "platform/core/behaviour.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 #include "platform/ui/affine2d.h"
 #include "platform/ui/ui_rect.h"

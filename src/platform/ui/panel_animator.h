@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "platform/core/behaviour.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/vector2.h"
 
 namespace redline {

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "platform/core/component.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/vector2.h"
 #include "platform/ui/affine2d.h"
 #include "platform/ui/ui_rect.h"

@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/ui/ui_system.h"
 
 namespace redline {

@@ -5,7 +5,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/math/color.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_event.h"

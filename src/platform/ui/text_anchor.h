@@ -1,7 +1,7 @@
 #pragma once
 // Where text sits in its rectangle.
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/render/text_mesh.h"
 
 namespace redline {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 
 namespace redline {
 

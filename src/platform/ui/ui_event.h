@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
-#include "platform/data/field.h"
+#include "platform/core/field.h"
 #include "platform/ui/ui_actions.h"
 
 namespace redline {

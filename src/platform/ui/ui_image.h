@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/ui/graphic.h"
 
 namespace redline {

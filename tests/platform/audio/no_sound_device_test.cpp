@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "support/audio_clips.h"
 #include "support/engine_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/base/log.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "support/engine_fixture.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/app/app.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "support/engine_fixture.h"
 
 namespace redline {

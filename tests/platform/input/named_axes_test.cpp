@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "support/engine_fixture.h"

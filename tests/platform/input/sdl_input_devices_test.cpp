@@ -4,8 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/app/sdl_events.h"
-#include "platform/core/log.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "support/engine_fixture.h"

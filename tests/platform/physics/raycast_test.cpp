@@ -2,7 +2,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"

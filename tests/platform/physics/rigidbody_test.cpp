@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "physics_fixture.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/physics/box_collider.h"

@@ -5,7 +5,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"

@@ -13,10 +13,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "platform/app/application.h"
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
@@ -244,7 +243,8 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SdlEventPump& pump = engine->Service<SdlEventPump>();
     engine->Service<InputSystem>().OpenDevices(pump);
-    Application::ClearQuit();
+    int closeRequests = 0;
+    RenderSystem::Get().closeRequested.Add([&] { ++closeRequests; });
     const int device = SDL_JoystickAttachVirtual(
         SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) GTEST_SKIP() << "SDL has no virtual joysticks: " << SDL_GetError();
@@ -255,7 +255,7 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
     Tick();
     EXPECT_TRUE(Input::GetButtonDown("Start"));
-    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(closeRequests, 0);
 
     // F11 switches full screen on and off.
     const bool wasFull = Screen::FullScreen();
@@ -284,8 +284,7 @@ TEST_F(GlRenderTest, WindowEventsAndAGamePadGoThroughTheOnePump) {
     close.window.windowID = RenderSystem::Get().GetWindow()->Id();
     SDL_PushEvent(&close);
     Tick();
-    EXPECT_TRUE(Application::QuitRequested());
-    Application::ClearQuit();
+    EXPECT_EQ(closeRequests, 1);
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
 }

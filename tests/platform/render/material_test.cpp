@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"

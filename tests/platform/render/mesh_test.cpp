@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/render/mesh_filter.h"

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"
@@ -40,6 +40,21 @@ bool ReadIndex(int fd, int32_t& index) {
         store->SetInt("k" + std::to_string(i), i);
         if (write(ackFd, &i, sizeof i) != sizeof i) _exit(3);
     }
+}
+
+TEST(StoreDurability, TheStoreRunsWithAWriteAheadLogAndFullSync) {
+    TempDir dir;
+    const auto store = KeyValueStore::Open(dir / "prefs.sqlite3");
+    ASSERT_TRUE(store->IsPersistent());
+    const KeyValueStore::Durability d = store->ReadDurability();
+    EXPECT_EQ(d.journalMode, "wal");
+    EXPECT_EQ(d.synchronous, 2) << "synchronous must be FULL";
+
+    // Reopened, the settings hold again (the journal mode lives in the file, the sync level in
+    // the connection).
+    const auto again = KeyValueStore::Open(dir / "prefs.sqlite3");
+    EXPECT_EQ(again->ReadDurability().journalMode, "wal");
+    EXPECT_EQ(again->ReadDurability().synchronous, 2);
 }
 
 TEST(StoreDurability, EveryAcknowledgedWriteSurvivesAKill) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"

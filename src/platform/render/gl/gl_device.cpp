@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/gl/shader_sources.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/gl/shader_sources.h"
 #include "platform/render/mesh.h"
 #include "platform/render/shader.h"

@@ -1,4 +1,4 @@
-#include "platform/app/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 
 #include <SDL2/SDL.h>
 

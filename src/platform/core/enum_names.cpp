@@ -1,4 +1,4 @@
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 
 #include <charconv>
 

@@ -2,15 +2,15 @@
 // Programming errors: REDLINE_ASSERT(cond, "message") reports through a handler that tests can
 // replace. Data and file problems are never asserted; they are logged and the game runs on.
 
-#include <functional>
 #include <string_view>
 
 namespace redline {
 
-using AssertHandler = std::function<void(std::string_view expression, std::string_view message,
-                                         std::string_view file, int line)>;
+/// A plain function, so this header stays light enough to include everywhere.
+using AssertHandler = void (*)(std::string_view expression, std::string_view message,
+                               std::string_view file, int line);
 
-/// Replaces the handler; the default logs and aborts. Returns the previous one.
+/// Replaces the handler (null restores the default, which logs and aborts). Returns the previous one.
 AssertHandler SetAssertHandler(AssertHandler handler);
 void AssertFailed(std::string_view expression, std::string_view message, std::string_view file,
                   int line);

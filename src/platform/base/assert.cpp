@@ -1,9 +1,9 @@
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace redline {
 namespace {
@@ -23,8 +23,8 @@ AssertHandler& Handler() {
 }  // namespace
 
 AssertHandler SetAssertHandler(AssertHandler handler) {
-    AssertHandler old = std::move(Handler());
-    Handler() = handler ? std::move(handler) : AssertHandler(DefaultHandler);
+    AssertHandler old = Handler();
+    Handler() = handler ? handler : DefaultHandler;
     return old;
 }
 

@@ -2,7 +2,6 @@
 // The engine log: plain text lines to standard error and, once opened, to a log file.
 // Tests capture it with LogCapture.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +23,10 @@ public:
     /// Stops lines from reaching standard error (headless benchmarks); the file and captures still get them.
     static void SetQuiet(bool quiet);
 
-    using Sink = std::function<void(LogLevel, std::string_view)>;
+    /// A receiver of every line; `user` is what was given to AddSink.
+    using Sink = void (*)(void* user, LogLevel level, std::string_view text);
     /// Registers an extra receiver of every line; returns an id for RemoveSink.
-    static int AddSink(Sink sink);
+    static int AddSink(Sink sink, void* user);
     static void RemoveSink(int id);
 };
 

@@ -1,4 +1,4 @@
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 #include <cstdio>
 #include <fstream>
@@ -11,7 +11,11 @@ struct LogState {
     std::ofstream file;
     bool quiet = false;
     int nextSink = 1;
-    std::map<int, Log::Sink> sinks;
+    struct Receiver {
+        Log::Sink sink;
+        void* user;
+    };
+    std::map<int, Receiver> sinks;
 };
 
 LogState& State() {
@@ -41,7 +45,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     // Copy so a sink may remove itself while it runs.
     auto sinks = s.sinks;
-    for (auto& [id, sink] : sinks) sink(level, text);
+    for (auto& [id, r] : sinks) r.sink(r.user, level, text);
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -55,19 +59,21 @@ void Log::CloseFile() { State().file.close(); }
 
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
-int Log::AddSink(Sink sink) {
+int Log::AddSink(Sink sink, void* user) {
     LogState& s = State();
     int id = s.nextSink++;
-    s.sinks.emplace(id, std::move(sink));
+    s.sinks.emplace(id, LogState::Receiver{sink, user});
     return id;
 }
 
 void Log::RemoveSink(int id) { State().sinks.erase(id); }
 
 LogCapture::LogCapture() {
-    sink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-        lines_.push_back({level, std::string(text)});
-    });
+    sink_ = Log::AddSink(
+        [](void* user, LogLevel level, std::string_view text) {
+            static_cast<LogCapture*>(user)->lines_.push_back({level, std::string(text)});
+        },
+        this);
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(sink_); }

@@ -24,8 +24,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
-#include "platform/data/asset.h"
-#include "platform/data/enum_names.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector2.h"
@@ -34,7 +33,13 @@
 
 namespace redline {
 
+class Asset;
 class FieldVisitor;
+
+/// Loads an asset field's value by resource path. Defined beside the assets (data/asset.h),
+/// which the header of every asset type includes.
+template <class A>
+std::shared_ptr<Asset> LoadAssetForField(std::string_view path, std::string& error);
 
 enum class FieldKind {
     Bool, Int, Int64, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color,
@@ -203,9 +208,7 @@ FieldType Describe() {
     } else if constexpr (SharedAsset<T>::value) {
         using A = typename SharedAsset<T>::AssetType;
         t = {FieldKind::Asset, A::kAssetType};
-        t.loadAsset = [](std::string_view path, std::string& error) -> std::shared_ptr<Asset> {
-            return LoadAsset<A>(path, &error);
-        };
+        t.loadAsset = &LoadAssetForField<A>;
         t.setAsset = [](void* p, std::shared_ptr<Asset> a) {
             *static_cast<T*>(p) = std::static_pointer_cast<A>(std::move(a));
         };

@@ -170,8 +170,11 @@ TEST_F(CarControllerTest, InDriftTrimTheTailLetsGoAndTheScorerHearsIt) {
             EXPECT_EQ(drift.drifting, std::fabs(hit.sidewaysSlip) > car.sidewaySlipLimit);
             sliding += drift.drifting ? 1 : 0;
         }
-        EXPECT_EQ(sliding > 10, driftTrim) << sliding;
-        if (!driftTrim) EXPECT_EQ(sliding, 0);
+        if (driftTrim) {
+            EXPECT_GT(sliding, 10);
+        } else {
+            EXPECT_EQ(sliding, 0);
+        }
         EXPECT_GT(car.GetTransform().Up().y, 0.98f);
     }
 }

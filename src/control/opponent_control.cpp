@@ -15,6 +15,7 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "race/race_manager.h"
+#include "race/racer_vehicle.h"
 #include "track/statistics.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"
@@ -105,6 +106,12 @@ void OpponentControl::OnDisable() {
     ++reverseRun_;
     if (!driving_) return;
     driving_ = false;
+    if (Car_Controller* car = car_controller.Get()) {
+        car->motorInput = 0;
+        car->brakeInput = 0;
+        car->steerInput = 0;
+        car->handbrakeInput = 0;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         bike->motorInput = 0;
         bike->brakeInput = 0;
@@ -116,14 +123,16 @@ void OpponentControl::OnDisable() {
 
 void OpponentControl::Navigate() {
     const bool knockedOut = stats->knockedOut;
-    // The car controller carries no driver inputs yet; a motorbike is what the grid races.
-    if (Car_Controller* car = car_controller.Get()) currentSpeed = car->currentSpeed;
+    // A car is read first, then a motorbike: the last present wins.
+    if (Car_Controller* car = car_controller.Get()) {
+        currentSpeed = car->currentSpeed;
+        topSpeed = car->topSpeed;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         currentSpeed = bike->currentSpeed;
-        topSpeed = (brakezone || knockedOut) ? brakeSpeed : bike->topSpeed;
-    } else if (brakezone || knockedOut) {
-        topSpeed = brakeSpeed;
+        topSpeed = bike->topSpeed;
     }
+    if (brakezone || knockedOut) topSpeed = brakeSpeed;
 
     target = stats->target;
     if (!target) return;
@@ -160,6 +169,13 @@ void OpponentControl::FeedVehicle(float motor, float brake, float steer) {
         motorInput = 0;
         brakeInput = 1;
         steer = -steer;
+    }
+    if (Car_Controller* car = car_controller.Get()) {
+        driving_ = true;
+        car->motorInput = motorInput;
+        car->brakeInput = brakeInput;
+        car->steerInput = steer + 2 * avoidanceSteer;
+        car->handbrakeInput = 0;
     }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         driving_ = true;
@@ -198,8 +214,8 @@ void OpponentControl::Sensors() {
             overtakeTarget = hit.collider->GetTransform().Root();
             if (followDistance > 0 && hit.distance < followDistance) {
                 const GameObject& other = overtakeTarget->GetGameObject();
-                if (const auto* bike = other.GetComponent<Motorbike_Controller>())
-                    followSpeed_ = bike->currentSpeed;
+                if (other.GetComponent<Car_Controller>() || other.GetComponent<Motorbike_Controller>())
+                    followSpeed_ = VehicleCurrentSpeed(other);
             }
             if (aiState != AiState::Overtaking) StartOvertake();
         }
@@ -306,6 +322,12 @@ void OpponentControl::OnTriggerEnter(Collider& other) {
 
 Routine OpponentControl::Nitro(float duration) {
     if (!Enabled() || (stats && stats->knockedOut)) co_return;
+    if (Ref<Car_Controller> car = car_controller) {
+        if (car->usingNitro) co_return;
+        car->usingNitro = !somethingFront;
+        co_await WaitSeconds(duration);
+        if (car) car->usingNitro = false;
+    }
     Ref<Motorbike_Controller> bike = bike_controller;
     if (!bike || bike->usingNitro) co_return;
     bike->usingNitro = true;

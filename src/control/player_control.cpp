@@ -149,9 +149,13 @@ void PlayerControl::MobileInput() {
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {
     if (brake > 0) accel = 0;
     driving_ = true;
-    // The car controller takes the handbrake too once it drives; today it carries only the
-    // race flow's part of the driver contract.
-    (void)handbrake;
+    if (Car_Controller* car = car_controller.Get()) {
+        car->motorInput = accel;
+        car->brakeInput = brake;
+        car->steerInput = steer;
+        car->handbrakeInput = handbrake;
+        car->usingNitro = nitro;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         bike->motorInput = accel;
         bike->brakeInput = brake;

@@ -15,7 +15,9 @@
 #include "platform/base/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
+#include "platform/math/number_text.h"
 #include "platform/storage/prefs.h"
+#include "race/drift_point_controller.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
 #include "race/racer_vehicle.h"
@@ -113,6 +115,19 @@ std::string TimeText(const RacerResult& r) {
     return r.stats->totalRaceTime;
 }
 
+/// The player's drift score and the medal its points earned (ranks 1 to 3; "None" below).
+json DriftResult() {
+    GameObject* player = Engine::Current().FindWithTag("Player");
+    const auto* drift = player ? player->GetComponent<DriftPointController>() : nullptr;
+    const auto* stats = player ? player->GetComponent<Statistics>() : nullptr;
+    const int rank = stats ? stats->rank : 0;
+    static const char* const kMedals[] = {"None", "Gold", "Silver", "Bronze"};
+    return {{"totalPoints", drift ? drift->totalDriftPoints : 0.0f},
+            {"bestDrift", drift ? drift->bestDrift : 0.0f},
+            {"longestDrift", drift ? drift->longestDrift : 0.0f},
+            {"medal", kMedals[rank >= 1 && rank <= 3 ? rank : 0]}};
+}
+
 int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool asJson,
                  uint64_t seed, const RunStats& run, int startCurrency) {
     RaceManager* race = RaceManager::instance.Get();
@@ -172,6 +187,7 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
                  {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
+        if (race->_raceType == RaceType::Drift) out["drift"] = DriftResult();
         if (WaypointCircuit* route = Find<WaypointCircuit>()) out["routeLength"] = route->Length;
         out["reward"] = {{"currency", currency}};
         if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
@@ -202,6 +218,12 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
     if (!reward.trackUnlock.empty())
         std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    if (race->_raceType == RaceType::Drift) {
+        const json drift = DriftResult();
+        std::printf("Drift points: %s (medal: %s)\n",
+                    FormatN0(drift["totalPoints"].get<float>()).c_str(),
+                    drift["medal"].get<std::string>().c_str());
+    }
     if (!notSaved.empty()) std::printf("Progress not saved: %s\n", notSaved.c_str());
     return 0;
 }

@@ -46,6 +46,24 @@ TEST_F(PlayerControlTest, TheKeyboardDrivesThroughTheRampingNamedAxes) {
     EXPECT_TRUE(bike->usingNitro);
 }
 
+class PlayerControlCarTest : public ControlTest {};
+
+TEST_F(PlayerControlCarTest, TheKeyboardDrivesACarWithItsHandbrakeAndLetsGoWhenSwitchedOff) {
+    ASSERT_TRUE(LoadRig({{"inputType", "Desktop"}}, nlohmann::json::array(), true, "Car_Controller"));
+    ASSERT_NE(car, nullptr);
+    Next([](InputTimeline& t, At at) {
+        t.Press(KeyCode::UpArrow, at).Press(KeyCode::LeftArrow, at).Press(KeyCode::Space, at);
+    });
+    Frame(30);
+    EXPECT_FLOAT_EQ(car->motorInput, 1);
+    EXPECT_FLOAT_EQ(car->steerInput, -1);
+    EXPECT_FLOAT_EQ(car->handbrakeInput, 1);
+    player->SetEnabled(false);
+    EXPECT_FLOAT_EQ(car->motorInput, 0);
+    EXPECT_FLOAT_EQ(car->steerInput, 0);
+    EXPECT_FLOAT_EQ(car->handbrakeInput, 0);
+}
+
 TEST_F(PlayerControlTest, BrakeWinsOverThrottleAlsoUnderAutoAcceleration) {
     struct Case {
         const char* saved;  // "AutoAcceleration"

@@ -88,6 +88,36 @@ TEST(RaceCommandTest, AnUnlockIsListedOnlyByTheRaceThatGaveIt) {
     }
 }
 
+TEST(RaceCommandTest, ADriftRaceWithTheCarEndsWithItsPointsAndMedal) {
+    TempDir data;
+    const ProcessResult run =
+        Race("--track Hillclimb --type Drift --vehicle Comet --laps 1 --seed 3 --json", data);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const nlohmann::json result = nlohmann::json::parse(run.output, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << run.output;
+    EXPECT_TRUE(result["completed"].get<bool>());
+    ASSERT_EQ(result["racers"].size(), 1u);
+    EXPECT_EQ(result["racers"][0]["vehicle"], "Comet");
+    const nlohmann::json& drift = result["drift"];
+    ASSERT_TRUE(drift.is_object()) << run.output;
+    const double points = drift["totalPoints"].get<double>();
+    EXPECT_GT(points, 0);
+    EXPECT_GE(drift["bestDrift"].get<double>(), 0);
+    EXPECT_GT(drift["longestDrift"].get<double>(), 0);
+    // The track's medal thresholds are the defaults: 10,000, 5,000 and 1,000 points.
+    const char* medal = points >= 10000 ? "Gold" : points >= 5000 ? "Silver" : points >= 1000 ? "Bronze" : "None";
+    EXPECT_EQ(drift["medal"], medal) << points;
+    EXPECT_GT(result["reward"]["currency"].get<int>(), 0);
+
+    const ProcessResult table = Race("--track Hillclimb --type Drift --vehicle Comet --laps 1 --seed 3", data);
+    EXPECT_NE(table.output.find("Drift points: "), std::string::npos) << table.output;
+    // Other race types carry no drift result.
+    const ProcessResult circuit =
+        Race("--track Coastline --vehicle Comet --laps 1 --opponents 1 --seed 3 --json", data);
+    ASSERT_EQ(circuit.code, 0) << circuit.output;
+    EXPECT_FALSE(nlohmann::json::parse(circuit.output, nullptr, false).contains("drift"));
+}
+
 TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
     TempDir data;
     const struct {

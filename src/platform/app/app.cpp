@@ -12,6 +12,7 @@
 #include "platform/app/scene_manager.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/audio/audio_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/base/log.h"
@@ -143,6 +144,7 @@ bool LimitReached(const AppOptions& o, const RunHooks& hooks, const Engine& engi
 int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     // Nobody sees a headless run's frames.
     engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
+    engine.Service<AnimationSystem>().SetPosing(false);
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
     // Without a limit a headless run would never end.

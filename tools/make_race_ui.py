@@ -118,17 +118,20 @@ def race_panel():
         label(n, "", 40, "MiddleRight", color=col, anchor=(1, 1), pivot=(1, 1), pos=(-30, -18 - 54 * k), size=(450, 52))
         for k, (n, col) in enumerate([("CurrentLapTime", WHITE), ("PreviousLapTime", DIM),
                                       ("BestLapTime", AMBER), ("TotalTime", DIM)])])
-    rows = [table_row("Row%d" % (k + 1), -16 - 46 * k,
-                      [("Position", 20, 50, "MiddleRight"), ("Name", 90, 300, "MiddleLeft")], 32)
+    rows = [table_row("Row%d" % (k + 1), -8 - 48 * k,
+                      [("Position", 14, 50, "MiddleRight"), ("Name", 84, 300, "MiddleLeft")], 32)
             for k in range(STANDING_ROWS)]
+    for r in rows:
+        r["components"][0]["fields"]["sizeDelta"] = [400, 46]
+        r["components"].append({"type": "UiImage", "fields": {"color": [0.04, 0.06, 0.10, 0.62], "raycastTarget": False}})
     standings = node("Standings", [rect(anchor=(0, 1), pivot=(0, 1), pos=(30, -240), size=(430, 40))], rows)
 
     speedo = image("Speedometer", {"asset": "textures/ui/dial.png"}, anchor=(1, 0), pivot=(1, 0),
                    pos=(-36, 36), size=(340, 340), children=[
         image("Needle", {"asset": "textures/ui/needle.png"}, anchor=(0.5, 0.5), pivot=(1, 0.5),
               pos=(0, 0), size=(150, 18)),
-        image("Hub", {"asset": "textures/ui/map_frame.png"}, color=[1.0, 0.35, 0.1, 1], size=(34, 34)),
-        label("Speed", "0MPH", 58, "MiddleCenter", anchor=(0.5, 0.5), pos=(0, -78), size=(300, 70)),
+        image("Hub", {"asset": "textures/ui/hub.png"}, size=(40, 40)),
+        label("Speed", "0MPH", 48, "MiddleCenter", anchor=(0.5, 0.5), pos=(0, -82), size=(260, 60)),
         label("GearCaption", "GEAR", 28, "MiddleCenter", color=DIM, anchor=(0.5, 0.5), pos=(0, 58), size=(120, 34)),
         label("Gear", "0", 64, "MiddleCenter", color=AMBER, anchor=(0.5, 0.5), pos=(0, 104), size=(120, 70))])
     nitro = node("Nitro", [rect(anchor=(1, 0), pivot=(1, 0), pos=(-400, 52), size=(460, 40))], [
@@ -333,7 +336,7 @@ def race_ui():
     fields.update(complete_refs)
     # The minimap: a top-down camera over the player, drawn into the race panel's corner.
     minimap_camera = {"name": "MinimapCamera", "transform": {"position": [0, 100, 0], "rotation": [90, 0, 0]},
-                      "components": [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 110,
+                      "components": [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 140,
                                                                     "nearClipPlane": 1, "farClipPlane": 400, "depth": -5}},
                                      {"type": "MinimapFollowTarget", "fields": {"height": 100, "followPosition": True}},
                                      {"type": "MinimapView", "fields": {"mapImage": ref("Canvas/RacePanel/Minimap/Map", "UiImage")}}]}
@@ -350,7 +353,7 @@ def pointer(name, colour, size):
 
 def racer_name():
     def text(n, y, size, colour):
-        return {"name": n, "transform": {"position": [0, y, 0], "rotation": [0, 180, 0]},
+        return {"name": n, "transform": {"position": [0, y, 0]},
                 "components": [{"type": "TextMesh", "fields": {"text": "", "characterSize": size, "fontSize": 48,
                                                                "anchor": "MiddleCenter", "alignment": "Center",
                                                                "color": colour}}], "active": False}
@@ -362,8 +365,8 @@ def racer_name():
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "resources/UI"
-    files = {"RaceUI": race_ui(), "PlayerPointer": pointer("PlayerPointer", AMBER, 14),
-             "OpponentPointer": pointer("OpponentPointer", SKY, 10), "RacerName": racer_name()}
+    files = {"RaceUI": race_ui(), "PlayerPointer": pointer("PlayerPointer", AMBER, 22),
+             "OpponentPointer": pointer("OpponentPointer", SKY, 16), "RacerName": racer_name()}
     for name, data in files.items():
         with open("%s/%s.json" % (out, name), "w") as f:
             json.dump(data, f, indent=1)

@@ -202,8 +202,8 @@ GRID_ROWS = 8
 RESULT_ROWS = 8
 
 
-def centred_panel(name, width, height, children, slide=(0, -80)):
-    box = image("Box", PANEL, size=(width, height), children=children)
+def centred_panel(name, width, height, children, slide=(0, -80), y=0):
+    box = image("Box", PANEL, pos=(0, y), size=(width, height), children=children)
     return node(name, [full(), {"type": "UiImage", "fields": {"color": [0, 0, 0, 0.35]}}, animator(slide)], [box], active=False)
 
 
@@ -258,7 +258,7 @@ def complete_panel():
     for lab, text in zip(header["children"], ["#", "RACER", "BIKE", "BEST LAP", "TOTAL"]):
         lab["components"][1]["fields"].update({"text": text, "color": DIM})
     rows = [table_row("Row%d" % (k + 1), -70 - 50 * k, cols, 34) for k in range(RESULT_ROWS)]
-    results = node("RaceResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -120), size=(1240, 470))], [header] + rows)
+    results = node("RaceResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -110), size=(1240, 470))], [header] + rows)
     medal = lambda n, colour: image(n, {"asset": "textures/ui/medal_%s.png" % colour}, anchor=(1, 0.5), pivot=(1, 0.5),
                                     pos=(-80, 0), size=(220, 220))
     drift = node("DriftResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -120), size=(1240, 470))], [
@@ -271,7 +271,8 @@ def complete_panel():
                button("ReplayButton", "REPLAY", "", width=300, replay=("ViewReplay", ""), anchor=(1, 0), pivot=(1, 0), pos=(-360, 40)),
                button("ExitButton", "MENU", "Exit", width=300, anchor=(1, 0), pivot=(1, 0), pos=(-40, 40)),
                button("ChannelButton", "CHANNEL", "OpenChannelPage", width=260, height=72, anchor=(0, 0), pivot=(0, 0), pos=(40, 40))]
-    p = centred_panel("RaceCompletePanel", 1320, 860, [title("RESULTS"), results, drift] + rewards + buttons)
+    # Below the finished text, which stays up at the top of the screen.
+    p = centred_panel("RaceCompletePanel", 1320, 800, [title("RESULTS"), results, drift] + rewards + buttons, y=-70)
     p["components"].append({"type": "FocusGroup", "fields": {"firstSelected": ref(base + "RestartButton", "Button")}})
     refs = {
         "raceResultsPanel": ref(base + "RaceResults"), "driftResultsPanel": ref(base + "DriftResults"),

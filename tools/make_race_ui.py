@@ -257,7 +257,7 @@ def complete_panel():
     header = table_row("Header", -20, cols, 28)
     for lab, text in zip(header["children"], ["#", "RACER", "BIKE", "BEST LAP", "TOTAL"]):
         lab["components"][1]["fields"].update({"text": text, "color": DIM})
-    rows = [table_row("Row%d" % (k + 1), -70 - 50 * k, cols, 34) for k in range(RESULT_ROWS)]
+    rows = [table_row("Row%d" % (k + 1), -60 - 46 * k, cols, 34) for k in range(RESULT_ROWS)]
     results = node("RaceResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -110), size=(1240, 470))], [header] + rows)
     medal = lambda n, colour: image(n, {"asset": "textures/ui/medal_%s.png" % colour}, anchor=(1, 0.5), pivot=(1, 0.5),
                                     pos=(-80, 0), size=(220, 220))
@@ -265,7 +265,7 @@ def complete_panel():
         label(n, "", 44, "MiddleLeft", anchor=(0, 1), pivot=(0, 1), pos=(40, -30 - 80 * k), size=(800, 60))
         for k, n in enumerate(["TotalPoints", "DriftRaceTime", "BestDrift", "LongestDrift"])] +
         [medal("Gold", "gold"), medal("Silver", "silver"), medal("Bronze", "bronze")], active=False)
-    rewards = [label(n, "", 38, "MiddleLeft", AMBER, anchor=(0, 0), pivot=(0, 0), pos=(80, 180 - 48 * k), size=(700, 48))
+    rewards = [label(n, "", 34, "MiddleLeft", AMBER, anchor=(0, 0), pivot=(0, 0), pos=(80, 214 - 42 * k), size=(700, 42))
                for k, n in enumerate(["RewardCurrency", "RewardVehicle", "RewardTrack"])]
     buttons = [button("RestartButton", "RESTART", "Restart", width=300, anchor=(1, 0), pivot=(1, 0), pos=(-680, 40)),
                button("ReplayButton", "REPLAY", "", width=300, replay=("ViewReplay", ""), anchor=(1, 0), pivot=(1, 0), pos=(-360, 40)),

@@ -474,5 +474,21 @@ TEST_F(RaceUITest, TheCompletePanelWaitsForTheInterstitialToClose) {
     EXPECT_TRUE(UI().uiAnimFailRacePanel->IsPlaying());
 }
 
+TEST_F(RaceUITest, ResumingByTheKeyLeavesNoBannerOverTheHud) {
+    RaceSceneOptions o = Options();
+    o.extraObjects.push_back({{"name", "Ads"}, {"components", {{{"type", "AdManager"}}}}});
+    ASSERT_TRUE(LoadRace(o));
+    ASSERT_TRUE(RunUntilRacing());
+    adnet::AdService& service = adnet::AdService::Get();
+    service.Force(adnet::NetworkId::B, adnet::AdKind::Banner, adnet::ForcedFill::Ready);
+    AdManager::Instance()->AdNetworkB.RequestBannerAd();
+    Tick(6);
+    Race().PauseRace();
+    Tick(40);  // the pause panel's intro, then the network-B banner
+    ASSERT_FALSE(service.VisibleBanners().empty());
+    Race().PauseRace();  // the pause key's way back skips the panel's own banner hide
+    EXPECT_TRUE(service.VisibleBanners().empty());
+}
+
 }  // namespace
 }  // namespace redline::test

@@ -163,7 +163,9 @@ def race_panel():
         label("DriftStatus", "", 40, "MiddleCenter", anchor=(0.5, 0), pivot=(0.5, 0), pos=(-60, 18), size=(440, 56)),
         label("GoldPoints", "", 30, "MiddleRight", [1.0, 0.80, 0.22, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -24), size=(180, 40)),
         label("SilverPoints", "", 30, "MiddleRight", [0.80, 0.83, 0.88, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -70), size=(180, 40)),
-        label("BronzePoints", "", 30, "MiddleRight", [0.85, 0.55, 0.30, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -116), size=(180, 40))])
+        label("BronzePoints", "", 30, "MiddleRight", [0.85, 0.55, 0.30, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -116), size=(180, 40))] +
+        [label(n + "Caption", n.upper(), 24, "MiddleRight", DIM, anchor=(1, 1), pivot=(1, 1), pos=(-210, -24 - 46 * k), size=(110, 40))
+         for k, n in enumerate(["Gold", "Silver", "Bronze"])])
 
     panel = node("RacePanel", [full(), animator(duration=0.5)],
                  [position, times, standings, minimap, speedo, nitro, drift] + centre, active=False)

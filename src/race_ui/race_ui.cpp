@@ -93,6 +93,7 @@ void RaceUI::ClearUI() {
     SetText(rewardTexts.rewardCurrency, "");
     SetText(rewardTexts.rewardVehicle, "");
     SetText(rewardTexts.rewardTrack, "");
+    if (UiImage* icon = driftUI.driftStatusIcon.Get()) icon->SetEnabled(false);
 }
 
 void RaceUI::ConfigureRaceType(const RaceManager& race) {

@@ -6,7 +6,7 @@
 
 The layout is made on the 1920 x 1080 reference canvas; the canvas scales it to the screen, so
 it reads the same at 1280 x 720 and in a phone-sized window. Text sizes stay at 28 canvas units
-or more (12 pixels at 800 x 480). Colours: white text on dark glass, amber for the player and
+or more (12 pixels at 800 x 480), the figures a rider glances at much larger. Colours: white text on dark glass, amber for the player and
 for warnings, sky blue for nitro (a pair colour-blind players tell apart).
 """
 
@@ -119,7 +119,7 @@ def race_panel():
         for k, (n, col) in enumerate([("CurrentLapTime", WHITE), ("PreviousLapTime", DIM),
                                       ("BestLapTime", AMBER), ("TotalTime", DIM)])])
     rows = [table_row("Row%d" % (k + 1), -8 - 48 * k,
-                      [("Position", 14, 50, "MiddleRight"), ("Name", 84, 300, "MiddleLeft")], 32)
+                      [("Position", 14, 50, "MiddleRight"), ("Name", 84, 300, "MiddleLeft")], 34)
             for k in range(STANDING_ROWS)]
     for r in rows:
         r["components"][0]["fields"]["sizeDelta"] = [400, 46]
@@ -132,10 +132,10 @@ def race_panel():
               pos=(0, 0), size=(150, 18)),
         image("Hub", {"asset": "textures/ui/hub.png"}, size=(40, 40)),
         label("Speed", "0MPH", 48, "MiddleCenter", anchor=(0.5, 0.5), pos=(0, -82), size=(260, 60)),
-        label("GearCaption", "GEAR", 28, "MiddleCenter", color=DIM, anchor=(0.5, 0.5), pos=(0, 58), size=(120, 34)),
+        label("GearCaption", "GEAR", 32, "MiddleCenter", color=DIM, anchor=(0.5, 0.5), pos=(0, 58), size=(120, 34)),
         label("Gear", "0", 64, "MiddleCenter", color=AMBER, anchor=(0.5, 0.5), pos=(0, 104), size=(120, 70))])
     nitro = node("Nitro", [rect(anchor=(1, 0), pivot=(1, 0), pos=(-400, 52), size=(460, 40))], [
-        label("Caption", "NITRO", 30, "MiddleRight", color=SKY, anchor=(0, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(160, 40)),
+        label("Caption", "NITRO", 34, "MiddleRight", color=SKY, anchor=(0, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(160, 40)),
         image("Back", PANEL, color=[1, 1, 1, 1], stretch=((0, 0), (1, 1)), size=(0, 0), children=[
             node("Fill", [rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),
                           {"type": "UiImage", "fields": {"color": SKY, "type": "Filled", "fillMethod": "Horizontal",
@@ -164,7 +164,7 @@ def race_panel():
         label("GoldPoints", "", 30, "MiddleRight", [1.0, 0.80, 0.22, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -24), size=(180, 40)),
         label("SilverPoints", "", 30, "MiddleRight", [0.80, 0.83, 0.88, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -70), size=(180, 40)),
         label("BronzePoints", "", 30, "MiddleRight", [0.85, 0.55, 0.30, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -116), size=(180, 40))] +
-        [label(n + "Caption", n.upper(), 24, "MiddleRight", DIM, anchor=(1, 1), pivot=(1, 1), pos=(-210, -24 - 46 * k), size=(110, 40))
+        [label(n + "Caption", n.upper(), 28, "MiddleRight", DIM, anchor=(1, 1), pivot=(1, 1), pos=(-210, -24 - 46 * k), size=(110, 40))
          for k, n in enumerate(["Gold", "Silver", "Bronze"])])
 
     panel = node("RacePanel", [full(), animator(duration=0.5)],
@@ -256,7 +256,7 @@ def complete_panel():
     base = "Canvas/RaceCompletePanel/Box/"
     cols = [("Position", 30, 60, "MiddleRight"), ("Name", 120, 400, "MiddleLeft"), ("VehicleName", 540, 200, "MiddleLeft"),
             ("BestLapTime", 760, 200, "MiddleLeft"), ("TotalTime", 980, 240, "MiddleLeft")]
-    header = table_row("Header", -20, cols, 28)
+    header = table_row("Header", -20, cols, 30)
     for lab, text in zip(header["children"], ["#", "RACER", "BIKE", "BEST LAP", "TOTAL"]):
         lab["components"][1]["fields"].update({"text": text, "color": DIM})
     rows = [table_row("Row%d" % (k + 1), -60 - 46 * k, cols, 34) for k in range(RESULT_ROWS)]

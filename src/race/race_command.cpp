@@ -272,6 +272,9 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
             if (control && control->Enabled()) player->AIMode();
         }
         if (player && race->raceStarted && watch->startLap < 0) watch->startLap = player->lap;
+        // In a window the player sees the race out on its results panel and leaves from there
+        // (or closes the window); only a headless race ends when the racing does.
+        if (!Application::IsHeadless()) return false;
         // A time trial never ends by itself: it ends when the player has ridden the laps asked.
         if (race->_raceType == RaceType::TimeTrial) return watch->PlayerRodeLaps(request.laps);
         if (watch->racers.empty()) {

@@ -163,12 +163,12 @@ int RunOne(const Options& o) {
             kSteps;
         std::printf(
             "track=%s racers=%zu finished=%d simulated=%.1f wall=%.3f load=%.3f cpu=%.3f "
-            "marginal=%.4f frame=%.1f step=%.1f peak=%.1f\n",
+            "marginal=%.4f frame=%.1f step=%.1f peak=%.1f objects=%d\n",
             o.track.c_str(), racers.size(), finished, run.simulatedSeconds, run.wallSeconds,
             loadCpu, cpu,
             cpu * 1000.0 / run.simulatedSeconds / std::max<double>(racers.size(), 1.0),
             cpu * 1e6 / static_cast<double>(std::max<uint64_t>(run.frames, 1)), stepMicros,
-            PeakMemoryMiB());
+            PeakMemoryMiB(), physics.ObjectCount());
         return 0;
     };
     const int run = RunApp(options, hooks);

@@ -154,6 +154,9 @@ void PhysicsWorld::AddOwnObject(Collider& collider) {
     bullet_->world.addCollisionObject(rt.object.get(), 1 << rt.layer,
                                       static_cast<int>(rt.layerMask));
     rt.inWorld = true;
+    // With the margin every moving thing's bounds get (the world no longer renews these).
+    bullet_->world.updateSingleAabb(rt.object.get());
+    if (!rt.body) StaticWorldChanged();
 }
 
 void PhysicsWorld::RemoveOwnObject(Collider& collider) {
@@ -162,6 +165,7 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
     if (rt.inWorld) bullet_->world.removeCollisionObject(rt.object.get());
     rt.inWorld = false;
     rt.object.reset();
+    if (!rt.body) StaticWorldChanged();
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
@@ -184,6 +188,8 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
             // Re-adding drops the pairs the old layer made.
             bullet_->world.removeCollisionObject(rt.object.get());
             bullet_->world.addCollisionObject(rt.object.get(), 1 << layer, static_cast<int>(mask));
+            bullet_->world.updateSingleAabb(rt.object.get());
+            if (!rt.body) StaticWorldChanged();
         }
     }
     if (rt.object) SyncOwnObjectPose(collider);
@@ -200,6 +206,7 @@ void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
     rt.rotation = rotation;
     rt.object->setWorldTransform(ShapePose(collider));
     bullet_->world.updateSingleAabb(rt.object.get());
+    if (!rt.body) StaticWorldChanged();
 }
 
 }  // namespace redline

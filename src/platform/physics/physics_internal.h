@@ -153,13 +153,29 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+/// Bullet's world with one change: at each step it recomputes the bounds of moving bodies only.
+/// Bullet's own loop also recomputes every active static object (plain collision objects are
+/// active unless told otherwise) and hands each to the broadphase as if it had moved, which
+/// keeps a track's hundreds of static colliders out of the broadphase's tree of things at rest.
+/// Static colliders and triggers get new bounds when they move (PhysicsWorld::SyncOwnObjectPose).
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
+        }
+    }
+};
+
 /// The Bullet world and the parts it is made of, in the order they must be built.
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
 };

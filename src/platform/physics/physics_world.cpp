@@ -88,9 +88,22 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
     for (WheelCollider* wheel : wheels_) wheel->FinishGrip(dt);
     bullet_->world.stepSimulation(dt, 0, dt);
+    SettleStaticWorld();
     for (Rigidbody* body : bodies_) PostStepBody(*body);
     contacts_->Gather(bullet_->world);
     contacts_->Deliver();
+}
+
+// Bullet's broadphase keeps two trees: one of things that moved lately, one of things at rest.
+// A static object moves into the resting tree a couple of steps after it last moved, one
+// insertion at a time, and a tree built that way (a scene's colliders in file order) is lopsided:
+// every ray and every moving body walks more of it than it needs to. Once the static world has
+// been still for a few steps, both trees are rebuilt balanced, once.
+void PhysicsWorld::SettleStaticWorld() {
+    constexpr int kStepsToRest = 3;  // Bullet's two stages, and one more
+    if (staticsSettled_ || ++stillSteps_ < kStepsToRest) return;
+    bullet_->broadphase.optimize();
+    staticsSettled_ = true;
 }
 
 // ---- registration -------------------------------------------------------------------------

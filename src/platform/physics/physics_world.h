@@ -83,6 +83,10 @@ private:
     void RemoveOwnObject(Collider& collider);
     void SyncCollider(Collider& collider);
     void SyncOwnObjectPose(Collider& collider);
+    /// A static collider or trigger came, went or moved: the broadphase is rebalanced once the
+    /// static world has been still for a few steps.
+    void StaticWorldChanged() { stillSteps_ = 0; staticsSettled_ = false; }
+    void SettleStaticWorld();
 
     // Bodies (body_sync.cpp).
     void RebuildCompound(Rigidbody& body);
@@ -105,6 +109,8 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<Terrain*> terrains_;
     uint64_t steps_ = 0;
+    int stillSteps_ = 0;
+    bool staticsSettled_ = true;
 };
 
 }  // namespace redline

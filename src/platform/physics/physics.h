@@ -9,6 +9,8 @@
 
 namespace redline {
 
+class PhysicsWorld;
+
 class Physics {
 public:
     /// Every layer but "Ignore Raycast" (layer 2).
@@ -31,6 +33,9 @@ public:
     /// m/s^2; (0, -9.81, 0) unless changed.
     static Vector3 Gravity();
     static void SetGravity(const Vector3& gravity);
+
+    /// Called by a physics world that goes away, so that no call reaches it afterwards.
+    static void Forget(const PhysicsWorld& world);
 };
 
 }  // namespace redline

@@ -9,6 +9,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/ray_callbacks.h"
 #include "platform/physics/rigidbody.h"
@@ -66,6 +67,7 @@ PhysicsWorld::~PhysicsWorld() {
     while (!wheels_.empty()) RemoveWheel(*wheels_.back());
     while (!colliders_.empty()) RemoveCollider(*colliders_.back());
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    Physics::Forget(*this);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const {

@@ -34,6 +34,11 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return World().Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance, uint32_t layerMask, const RayOptions& options) {
+    return World().Raycast(origin, direction, hit, maxDistance, layerMask, options);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                       uint32_t layerMask) {
     RaycastHit hit;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math/mathf.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace redline {
@@ -25,6 +26,9 @@ public:
     static bool Raycast(const Vector3& origin, const Vector3& direction,
                         float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers);
+    /// The same, with what the ray leaves out and the neighbourhood it looks in first.
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance, uint32_t layerMask, const RayOptions& options);
     /// Every such collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

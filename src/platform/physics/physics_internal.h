@@ -64,6 +64,9 @@ struct ShapeBuild {
     /// Where the shape's origin sits in the collider object's axes, already scaled (metres).
     Vector3 offset;
     Quaternion rotation;
+    /// A floor in the collider's own axes: a terrain, or a mesh whose every triangle lies within
+    /// 60 degrees of level (a road, kerbs), never a wall.
+    bool floor = false;
 };
 
 struct ColliderRuntime {

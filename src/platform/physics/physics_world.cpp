@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/assert.h"
 #include "platform/physics/bullet_math.h"
@@ -47,6 +48,9 @@ static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     return true;
 }
 
+// Versions of static worlds, counted over every world of the process.
+static std::atomic<uint64_t> staticVersions{0};
+
 PhysicsWorld::PhysicsWorld(Engine&)
     : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactTracker>()) {
     btDiscreteDynamicsWorld& world = bullet_->world;
@@ -59,6 +63,7 @@ PhysicsWorld::PhysicsWorld(Engine&)
     // Static objects keep their bounds; moved ones are updated one by one.
     world.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &OnContactAdded;
+    staticVersion_ = ++staticVersions;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -101,6 +106,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // insertion at a time, and a tree built that way (a scene's colliders in file order) is lopsided:
 // every ray and every moving body walks more of it than it needs to. Once the static world has
 // been still for a few steps, both trees are rebuilt balanced, once.
+void PhysicsWorld::StaticWorldChanged() {
+    stillSteps_ = 0;
+    staticsSettled_ = false;
+    staticVersion_ = ++staticVersions;
+}
+
 void PhysicsWorld::SettleStaticWorld() {
     constexpr int kStepsToRest = 3;  // Bullet's two stages, and one more
     if (staticsSettled_ || ++stillSteps_ < kStepsToRest) return;
@@ -133,15 +144,59 @@ Terrain* PhysicsWorld::ActiveTerrain() const {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, uint32_t layerMask, const Rigidbody* ignore) const {
+    return Raycast(origin, direction, hit, maxDistance, layerMask, RayOptions{.ignore = ignore});
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask,
+                           const RayOptions& options) const {
     const Vector3 dir = direction.Normalized();
     if (!IsFinite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
     const float length = std::min(maxDistance, 1e5f);
+    const Vector3 end = origin + dir * length;
     LayerRayCallback callback(origin, dir, length, layerMask, false);
-    if (ignore && ignore->Runtime()->body) callback.ignore = ignore->Runtime()->body.get();
-    bullet_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+    callback.skipGround = options.skipGround;
+    if (options.ignore && options.ignore->Runtime()->body)
+        callback.ignore = options.ignore->Runtime()->body.get();
+    if (RayNeighbourhood* nearby = options.nearby) {
+        const auto inside = [&](const Vector3& p) {
+            return p.x >= nearby->min_.x && p.y >= nearby->min_.y && p.z >= nearby->min_.z &&
+                   p.x <= nearby->max_.x && p.y <= nearby->max_.y && p.z <= nearby->max_.z;
+        };
+        if (nearby->version_ != staticVersion_ || !inside(origin) || !inside(end))
+            Gather(*nearby, origin, end);
+        const SegmentTest segment(ToBt(origin), ToBt(end));
+        for (const btCollisionObject* object : nearby->statics_)
+            callback.TestObject(*object, segment);
+        for (const Rigidbody* body : bodies_) {
+            const BodyRuntime& rt = *body->Runtime();
+            if (rt.inWorld && rt.body) callback.TestObject(*rt.body, segment);
+        }
+    } else {
+        bullet_->world.rayTest(ToBt(origin), ToBt(end), callback);
+    }
     if (callback.hits.empty()) return false;
     hit = callback.hits.front();
     return true;
+}
+
+void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const {
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const PhysicsActor* actor = ActorOf(object);
+            if (actor && actor->kind == PhysicsActor::Kind::Static) out->push_back(object);
+            return true;
+        }
+    } collect;
+    const float margin = std::max(nearby.margin, 0.0f);
+    nearby.min_ = Vector3::Min(from, to) - Vector3::One() * margin;
+    nearby.max_ = Vector3::Max(from, to) + Vector3::One() * margin;
+    nearby.statics_.clear();
+    collect.out = &nearby.statics_;
+    bullet_->broadphase.aabbTest(ToBt(nearby.min_), ToBt(nearby.max_), collect);
+    nearby.version_ = staticVersion_;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,

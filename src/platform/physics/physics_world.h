@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 class btCollisionObject;
@@ -45,6 +46,8 @@ public:
     /// body whose colliders are skipped.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, uint32_t layerMask, const Rigidbody* ignore = nullptr) const;
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, uint32_t layerMask, const RayOptions& options) const;
     /// Every such collider along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                        float maxDistance, uint32_t layerMask) const;
@@ -84,9 +87,10 @@ private:
     void SyncCollider(Collider& collider);
     void SyncOwnObjectPose(Collider& collider);
     /// A static collider or trigger came, went or moved: the broadphase is rebalanced once the
-    /// static world has been still for a few steps.
-    void StaticWorldChanged() { stillSteps_ = 0; staticsSettled_ = false; }
+    /// static world has been still for a few steps, and ray neighbourhoods are gathered anew.
+    void StaticWorldChanged();
     void SettleStaticWorld();
+    void Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const;
 
     // Bodies (body_sync.cpp).
     void RebuildCompound(Rigidbody& body);
@@ -111,6 +115,8 @@ private:
     uint64_t steps_ = 0;
     int stillSteps_ = 0;
     bool staticsSettled_ = true;
+    /// Unique across worlds, so that a neighbourhood never mistakes another world's for this.
+    uint64_t staticVersion_ = 0;
 };
 
 }  // namespace redline

@@ -119,6 +119,50 @@ bool ExactlySolved(int shapeType) {
 
 }  // namespace
 
+SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
+    : from(btQuaternion::getIdentity(), from_),
+      to(btQuaternion::getIdentity(), to_),
+      start(from_),
+      delta(to_ - from_) {
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+}
+
+bool SegmentTest::Crosses(const btVector3& min, const btVector3& max) const {
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (inverse[i] == 0) {
+            if (start[i] < min[i] || start[i] > max[i]) return false;
+            continue;
+        }
+        btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+bool IsGround(const btCollisionObject& object) {
+    const PhysicsActor* actor = ActorOf(&object);
+    if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return false;
+    const ColliderRuntime* rt = actor->collider->Runtime();
+    if (!rt || !rt->build.floor) return false;
+    // Level: the collider's up axis within about 10 degrees of the world's.
+    return object.getWorldTransform().getBasis().getColumn(1).y() > 0.985f;
+}
+
+void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment) {
+    if (m_closestHitFraction == 0) return;
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
+    btCollisionWorld::rayTestSingle(segment.from, segment.to,
+                                    const_cast<btCollisionObject*>(&object),
+                                    object.getCollisionShape(), object.getWorldTransform(), *this);
+}
+
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
                                    float length_, uint32_t layerMask_, bool collectAll_)
     : origin(origin_),
@@ -136,6 +180,7 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (object == ignore) return false;
     if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
     if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    if (skipGround && IsGround(*object)) return false;
     // A plain box, ball or capsule is answered here, exactly, and Bullet's own test is skipped (it misses
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.

@@ -174,6 +174,22 @@ bool OpponentControl::IsRacer(const RaycastHit& hit) const {
     return root.GetComponent<Statistics>() != nullptr;
 }
 
+bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, float length,
+                            RaycastHit& hit) {
+    const uint32_t layers = Physics::kDefaultRaycastLayers;
+    if (!Physics::Raycast(origin, direction, hit, length, layers,
+                          RayOptions{.skipGround = true, .nearby = &nearby_}))
+        return false;
+    // A racer counts only where no ground lies before it (over a crest, say).
+    RaycastHit ground;
+    if (IsRacer(hit) &&
+        Physics::Raycast(origin, direction, ground, hit.distance, layers,
+                         RayOptions{.nearby = &nearby_}) &&
+        ground.distance < hit.distance)
+        hit = ground;
+    return true;
+}
+
 void OpponentControl::Sensors() {
     avoidanceSteer = 0;
     somethingFront = somethingLeft = somethingRight = false;
@@ -186,7 +202,7 @@ void OpponentControl::Sensors() {
     const Vector3 up = self.Up();
     RaycastHit hit;
 
-    if (Physics::Raycast(origin, forward, hit, forwardDistance)) {
+    if (Sense(origin, forward, forwardDistance, hit)) {
         somethingFront = true;
         if (IsRacer(hit)) {
             overtakeTarget = hit.collider->GetTransform().Root();
@@ -198,9 +214,9 @@ void OpponentControl::Sensors() {
             if (aiState != AiState::Overtaking) StartOvertake();
         }
     }
-    if (Physics::Raycast(origin + right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin + right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
-    if (Physics::Raycast(origin - right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin - right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
 
     struct SideRay {
@@ -215,7 +231,7 @@ void OpponentControl::Sensors() {
         {-right, sidewayDistance, false},
     };
     for (const SideRay& ray : sideRays) {
-        if (!Physics::Raycast(origin, ray.direction, hit, ray.length)) continue;
+        if (!Sense(origin, ray.direction, ray.length, hit)) continue;
         (ray.rightSide ? somethingRight : somethingLeft) = true;
         if (IsRacer(hit))
             avoidanceSteer =

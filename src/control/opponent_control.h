@@ -15,6 +15,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 
 namespace redline {
 
@@ -146,6 +147,10 @@ private:
     /// Writes (motor, brake, steer) into the vehicle; a negative throttle brakes.
     void FeedVehicle(float motor, float brake, float steer);
     void Sensors();
+    /// One sensor ray: the closest thing along it, as a ray against every collider finds it,
+    /// except that the ground counts only in front of a racer (at sensor height a level ray
+    /// meets the road or the terrain only where they rise into it).
+    bool Sense(const Vector3& origin, const Vector3& direction, float length, RaycastHit& hit);
     void StuckCheck();
     bool IsRacer(const RaycastHit& hit) const;
     void StartOvertake();
@@ -158,6 +163,8 @@ private:
     float followSpeed_ = -1;
     /// This driver has written the vehicle since it was last switched on.
     bool driving_ = false;
+    /// The static colliders around the racer, so that the sensor rays skip the broadphase.
+    RayNeighbourhood nearby_;
 };
 
 }  // namespace redline

@@ -330,16 +330,17 @@ void Motorbike_Controller::Traction() {
 }
 
 void Motorbike_Controller::Slipstream() {
+    // Without the speed and the throttle there is no slipstream to find.
+    if (!(currentSpeed > 40 && motorInput > 0)) return;
     const Vector3 origin = rigid->Position() + Vector3(0, slipstreamRayHeight, 0);
     RaycastHit hit;
     if (!Physics::Raycast(origin, GetTransform().Forward(), hit, slipstreamRayLength,
-                          Physics::kAllLayers))
+                          Physics::kAllLayers, RayOptions{.nearby = &slipstreamNearby_}))
         return;
     GameObject& other = hit.collider->GetGameObject();
-    if (other.Layer() == LayerTable::NameToLayer("IgnoreCollision")) return;
+    if (other.Layer() == LayerTable::kIgnoreCollision) return;
     if (!FindComponentByName(RootOf(other), "Statistics")) return;
-    if (currentSpeed > 40 && motorInput > 0)
-        rigid->AddForce(GetTransform().Forward() * slipstreamStrength, ForceMode::Acceleration);
+    rigid->AddForce(GetTransform().Forward() * slipstreamStrength, ForceMode::Acceleration);
 }
 
 void Motorbike_Controller::Nitro() {

@@ -19,6 +19,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "vehicle/speed_unit.h"
 
 namespace redline {
@@ -169,6 +170,8 @@ class Motorbike_Controller : public Behaviour {
 private:
     /// The scene's replay manager, found at set-up: while it plays, it moves the chassis.
     Ref<Component> replayManager_;
+    /// The static colliders around the bike, so that the slipstream ray skips the broadphase.
+    RayNeighbourhood slipstreamNearby_;
 };
 
 }  // namespace redline

@@ -180,12 +180,13 @@ bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, flo
     if (!Physics::Raycast(origin, direction, hit, length, layers,
                           RayOptions{.skipGround = true, .nearby = &nearby_}))
         return false;
-    // A racer counts only where no ground lies before it (over a crest, say).
+    // A racer counts only where no ground lies before it (over a crest, say). Anything else
+    // before it was found already: what this ray finds is the ground, or the racer again.
     RaycastHit ground;
     if (IsRacer(hit) &&
         Physics::Raycast(origin, direction, ground, hit.distance, layers,
                          RayOptions{.nearby = &nearby_}) &&
-        ground.distance < hit.distance)
+        ground.collider != hit.collider)
         hit = ground;
     return true;
 }

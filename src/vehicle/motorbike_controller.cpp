@@ -333,14 +333,22 @@ void Motorbike_Controller::Slipstream() {
     // Without the speed and the throttle there is no slipstream to find.
     if (!(currentSpeed > 40 && motorInput > 0)) return;
     const Vector3 origin = rigid->Position() + Vector3(0, slipstreamRayHeight, 0);
+    const Vector3 forward = GetTransform().Forward();
+    // The closest thing on the ray must be a racer. The ground is looked at only when there is
+    // one, and only before it.
     RaycastHit hit;
-    if (!Physics::Raycast(origin, GetTransform().Forward(), hit, slipstreamRayLength,
-                          Physics::kAllLayers, RayOptions{.nearby = &slipstreamNearby_}))
+    if (!Physics::Raycast(origin, forward, hit, slipstreamRayLength, Physics::kAllLayers,
+                          RayOptions{.skipGround = true, .nearby = &slipstreamNearby_}))
         return;
     GameObject& other = hit.collider->GetGameObject();
     if (other.Layer() == LayerTable::kIgnoreCollision) return;
     if (!FindComponentByName(RootOf(other), "Statistics")) return;
-    rigid->AddForce(GetTransform().Forward() * slipstreamStrength, ForceMode::Acceleration);
+    RaycastHit ground;
+    if (Physics::Raycast(origin, forward, ground, hit.distance, Physics::kAllLayers,
+                         RayOptions{.nearby = &slipstreamNearby_}) &&
+        ground.collider != hit.collider)
+        return;
+    rigid->AddForce(forward * slipstreamStrength, ForceMode::Acceleration);
 }
 
 void Motorbike_Controller::Nitro() {

@@ -177,21 +177,24 @@ bool OpponentControl::IsRacer(const RaycastHit& hit) const {
 bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, float length,
                             RaycastHit& hit) {
     const uint32_t layers = Physics::kDefaultRaycastLayers;
+    // The rays start inside the racer's own body and never meet it.
+    const Rigidbody* own = body_.Get();
     if (!Physics::Raycast(origin, direction, hit, length, layers,
-                          RayOptions{.skipGround = true, .nearby = &nearby_}))
+                          RayOptions{.ignore = own, .skipGround = true, .nearby = &nearby_}))
         return false;
     // A racer counts only where no ground lies before it (over a crest, say). Anything else
     // before it was found already: what this ray finds is the ground, or the racer again.
     RaycastHit ground;
     if (IsRacer(hit) &&
         Physics::Raycast(origin, direction, ground, hit.distance, layers,
-                         RayOptions{.nearby = &nearby_}) &&
+                         RayOptions{.ignore = own, .nearby = &nearby_}) &&
         ground.collider != hit.collider)
         hit = ground;
     return true;
 }
 
 void OpponentControl::Sensors() {
+    if (!body_) body_ = GetComponent<Rigidbody>();
     avoidanceSteer = 0;
     somethingFront = somethingLeft = somethingRight = false;
     followSpeed_ = -1;

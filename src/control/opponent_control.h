@@ -22,6 +22,7 @@ namespace redline {
 class Car_Controller;
 class Motorbike_Controller;
 struct RaycastHit;
+class Rigidbody;
 class Statistics;
 
 class OpponentControl : public Behaviour {
@@ -165,6 +166,7 @@ private:
     bool driving_ = false;
     /// The static colliders around the racer, so that the sensor rays skip the broadphase.
     RayNeighbourhood nearby_;
+    Ref<Rigidbody> body_;
 };
 
 }  // namespace redline

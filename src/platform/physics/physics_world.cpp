@@ -166,11 +166,23 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         if (nearby->version_ != staticVersion_ || !inside(origin) || !inside(end))
             Gather(*nearby, origin, end);
         const SegmentTest segment(ToBt(origin), ToBt(end));
-        for (const btCollisionObject* object : nearby->statics_)
-            callback.TestObject(*object, segment);
+        for (const RayNeighbourhood::Candidate& c : nearby->statics_)
+            if (segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
+                                btVector3(c.max[0], c.max[1], c.max[2]),
+                                callback.m_closestHitFraction))
+                callback.TestObject(*c.object, segment);
         for (const Rigidbody* body : bodies_) {
             const BodyRuntime& rt = *body->Runtime();
             if (rt.inWorld && rt.body) callback.TestObject(*rt.body, segment);
+        }
+        // What was hit is tried first next time: the rest of the ray is shorter behind it.
+        if (!callback.hits.empty() && callback.m_collisionObject) {
+            auto& list = nearby->statics_;
+            for (size_t i = 1; i < list.size(); ++i)
+                if (list[i].object == callback.m_collisionObject) {
+                    std::swap(list[0], list[i]);
+                    break;
+                }
         }
     } else {
         bullet_->world.rayTest(ToBt(origin), ToBt(end), callback);
@@ -182,11 +194,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const {
     struct Collect final : btBroadphaseAabbCallback {
-        std::vector<const btCollisionObject*>* out = nullptr;
+        std::vector<RayNeighbourhood::Candidate>* out = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const PhysicsActor* actor = ActorOf(object);
-            if (actor && actor->kind == PhysicsActor::Kind::Static) out->push_back(object);
+            if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
+            const btVector3& lo = proxy->m_aabbMin;
+            const btVector3& hi = proxy->m_aabbMax;
+            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object});
             return true;
         }
     } collect;

@@ -128,8 +128,8 @@ SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
         inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
 }
 
-bool SegmentTest::Crosses(const btVector3& min, const btVector3& max) const {
-    btScalar enter = 0, leave = 1;
+bool SegmentTest::Crosses(const btVector3& min, const btVector3& max, btScalar reach) const {
+    btScalar enter = 0, leave = reach;
     for (int i = 0; i < 3; ++i) {
         if (inverse[i] == 0) {
             if (start[i] < min[i] || start[i] > max[i]) return false;
@@ -156,11 +156,26 @@ bool IsGround(const btCollisionObject& object) {
 void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment) {
     if (m_closestHitFraction == 0) return;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction))
+        return;
     if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
-    btCollisionWorld::rayTestSingle(segment.from, segment.to,
-                                    const_cast<btCollisionObject*>(&object),
-                                    object.getCollisionShape(), object.getWorldTransform(), *this);
+    auto* target = const_cast<btCollisionObject*>(&object);
+    const btScalar reach = m_closestHitFraction;
+    if (reach >= 1) {
+        btCollisionWorld::rayTestSingle(segment.from, segment.to, target,
+                                        object.getCollisionShape(), object.getWorldTransform(),
+                                        *this);
+        return;
+    }
+    // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
+    // that a wheel's ray already hit need not be walked to the ray's end.
+    const btTransform to(btQuaternion::getIdentity(), segment.start + segment.delta * reach);
+    scale_ = reach;
+    m_closestHitFraction = 1;
+    btCollisionWorld::rayTestSingle(segment.from, to, target, object.getCollisionShape(),
+                                    object.getWorldTransform(), *this);
+    m_closestHitFraction *= scale_;
+    scale_ = 1;
 }
 
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
@@ -218,7 +233,7 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
-    btScalar fraction = result.m_hitFraction;
+    btScalar fraction = result.m_hitFraction * scale_;
     ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
              fraction, normal);
     return Record(*result.m_collisionObject, part, fraction, normal);
@@ -231,7 +246,7 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
     Collider* collider = actor->ColliderAt(part);
     if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
         return m_closestHitFraction;
-    if (!collectAll && fraction >= m_closestHitFraction) return m_closestHitFraction;
+    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     RaycastHit hit;
     hit.distance = static_cast<float>(fraction) * length;
     hit.point = origin + direction * hit.distance;
@@ -249,9 +264,9 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
         hits.push_back(hit);
         return m_closestHitFraction;
     }
-    m_closestHitFraction = fraction;
+    m_closestHitFraction = fraction / scale_;
     hits.assign(1, hit);
-    return fraction;
+    return m_closestHitFraction;
 }
 
 }  // namespace redline

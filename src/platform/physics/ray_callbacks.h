@@ -13,8 +13,8 @@ namespace redline {
 /// A ray's segment, ready for quick tests against bounding boxes.
 struct SegmentTest {
     SegmentTest(const btVector3& from, const btVector3& to);
-    /// True when the segment passes through (or starts in) the box.
-    bool Crosses(const btVector3& min, const btVector3& max) const;
+    /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
+    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const;
 
     btTransform from, to;
     btVector3 start, delta, inverse;
@@ -49,8 +49,14 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     /// Leaves out the ground (IsGround).
     bool skipGround = false;
+
     /// The hits: just the closest one unless collectAll.
     std::vector<RaycastHit> hits;
+
+private:
+    /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
+    /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.
+    btScalar scale_ = 1;
 };
 
 }  // namespace redline

@@ -30,7 +30,12 @@ private:
     Vector3 min_, max_;
     /// The static world's version the list was gathered in; 0 before the first cast.
     uint64_t version_ = 0;
-    std::vector<const btCollisionObject*> statics_;
+    /// A static collider and its bounds, kept side by side so that a ray runs down them quickly.
+    struct Candidate {
+        float min[3], max[3];
+        const btCollisionObject* object;
+    };
+    std::vector<Candidate> statics_;
 };
 
 /// What a ray cast may leave out, and where it may look first.

@@ -82,6 +82,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.scale = collider.GetTransform().LossyScale();
     rt.position = collider.GetTransform().Position();
     rt.rotation = collider.GetTransform().Rotation();
+    rt.poseChanges = collider.GetTransform().ChangeCount();
     rt.body = collider.CanMove() ? BodyFor(collider) : nullptr;
     if (!collider.CanMove() && rt.refusal.empty() && !rt.warnedStatic && BodyFor(collider)) {
         Log::Warning(std::string(collider.TypeName()) + " on " + object.Path() +
@@ -172,9 +173,13 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     ColliderRuntime& rt = *collider.runtime_;
     const GameObject& object = collider.GetGameObject();
     const Transform& transform = collider.GetTransform();
+    // A transform that has not changed since its pose was read needs no reading: a track's
+    // hundreds of static colliders cost a comparison each.
+    const bool moved = transform.ChangeCount() != rt.poseChanges;
     ShapeKey key;
     collider.ShapeFields(key);
-    if (key != rt.key || transform.LossyScale() != rt.scale || collider.isTrigger != rt.trigger) {
+    if (key != rt.key || (moved && transform.LossyScale() != rt.scale) ||
+        collider.isTrigger != rt.trigger) {
         DetachCollider(collider);
         AttachCollider(collider);
         return;
@@ -192,7 +197,7 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
             if (!rt.body) StaticWorldChanged();
         }
     }
-    if (rt.object) SyncOwnObjectPose(collider);
+    if (rt.object && moved) SyncOwnObjectPose(collider);
 }
 
 void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
@@ -200,6 +205,7 @@ void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
     const Transform& transform = collider.GetTransform();
     const Vector3 position = transform.Position();
     const Quaternion rotation = transform.Rotation();
+    rt.poseChanges = transform.ChangeCount();
     if (position == rt.position && rotation == rt.rotation) return;
     if (!IsFinite(position) || !IsFinite(rotation)) return;
     rt.position = position;

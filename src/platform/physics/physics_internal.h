@@ -87,6 +87,8 @@ struct ColliderRuntime {
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;
+    /// The transform's change count when the pose above was read (Transform::ChangeCount).
+    uint64_t poseChanges = ~uint64_t{0};
     /// Why the collider has no shape; empty while it has one.
     std::string refusal;
     /// Said once: a static shape under a body does not move with it.

@@ -167,11 +167,21 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
+        ++bodyBoundsVersion;
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
         }
     }
+    /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
+    uint64_t bodyBoundsVersion = 1;
+};
+
+/// The bodies' broadphase bounds side by side, as of one bodyBoundsVersion, for ray casts that
+/// test every body (ray neighbourhoods).
+struct BodyBounds {
+    btVector3 min, max;
+    const btCollisionObject* object;
 };
 
 /// The Bullet world and the parts it is made of, in the order they must be built.
@@ -183,6 +193,8 @@ struct BulletWorld {
     StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
+    std::vector<BodyBounds> bodyBounds;
+    uint64_t bodyBoundsBuilt = 0;
 };
 
 }  // namespace redline

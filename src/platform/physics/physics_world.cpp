@@ -171,10 +171,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                                 btVector3(c.max[0], c.max[1], c.max[2]),
                                 callback.m_closestHitFraction))
                 callback.TestObject(*c.object, segment);
-        for (const Rigidbody* body : bodies_) {
-            const BodyRuntime& rt = *body->Runtime();
-            if (rt.inWorld && rt.body) callback.TestObject(*rt.body, segment);
-        }
+        for (const BodyBounds& b : BodiesBounds())
+            if (segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
+                callback.TestObject(*b.object, segment);
         // What was hit is tried first next time: the rest of the ray is shorter behind it.
         if (!callback.hits.empty() && callback.m_collisionObject) {
             auto& list = nearby->statics_;
@@ -190,6 +189,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (callback.hits.empty()) return false;
     hit = callback.hits.front();
     return true;
+}
+
+const std::vector<BodyBounds>& PhysicsWorld::BodiesBounds() const {
+    BulletWorld& w = *bullet_;
+    if (w.bodyBoundsBuilt == w.world.bodyBoundsVersion) return w.bodyBounds;
+    w.bodyBounds.clear();
+    for (const Rigidbody* body : bodies_) {
+        const BodyRuntime& rt = *body->Runtime();
+        if (!rt.inWorld || !rt.body || !rt.body->getBroadphaseHandle()) continue;
+        const btBroadphaseProxy& proxy = *rt.body->getBroadphaseHandle();
+        w.bodyBounds.push_back({proxy.m_aabbMin, proxy.m_aabbMax, rt.body.get()});
+    }
+    w.bodyBoundsBuilt = w.world.bodyBoundsVersion;
+    return w.bodyBounds;
 }
 
 void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const {

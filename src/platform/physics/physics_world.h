@@ -28,6 +28,7 @@ class ContactTracker;
 class Rigidbody;
 class Terrain;
 class WheelCollider;
+struct BodyBounds;
 struct BulletWorld;
 
 class PhysicsWorld final : public EngineService {
@@ -91,6 +92,8 @@ private:
     void StaticWorldChanged();
     void SettleStaticWorld();
     void Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const;
+    /// Every body's broadphase bounds, renewed when any of them changed.
+    const std::vector<BodyBounds>& BodiesBounds() const;
 
     // Bodies (body_sync.cpp).
     void RebuildCompound(Rigidbody& body);

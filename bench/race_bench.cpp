@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
             o.laps = std::clamp(std::atoi(argv[++i]), 1, 50);
         else if (arg == "--seed" && hasValue)
             o.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg.starts_with("--benchmark_"))
+            continue;  // scripts/bench hands every program the Google Benchmark flags it was given
         else {
             std::fprintf(stderr, "race_bench: unknown argument %s\n", argv[i]);
             return 2;

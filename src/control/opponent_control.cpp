@@ -196,7 +196,27 @@ bool OpponentControl::IsRacer(const RaycastHit& hit) const {
     return root.GetComponent<Statistics>() != nullptr;
 }
 
+bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, float length,
+                            RaycastHit& hit) {
+    const uint32_t layers = Physics::kDefaultRaycastLayers;
+    // The rays start inside the racer's own body and never meet it.
+    const Rigidbody* own = body_.Get();
+    if (!Physics::Raycast(origin, direction, hit, length, layers,
+                          RayOptions{.ignore = own, .skipGround = true, .nearby = &nearby_}))
+        return false;
+    // A racer counts only where no ground lies before it (over a crest, say). Anything else
+    // before it was found already: what this ray finds is the ground, or the racer again.
+    RaycastHit ground;
+    if (IsRacer(hit) &&
+        Physics::Raycast(origin, direction, ground, hit.distance, layers,
+                         RayOptions{.ignore = own, .nearby = &nearby_}) &&
+        ground.collider != hit.collider)
+        hit = ground;
+    return true;
+}
+
 void OpponentControl::Sensors() {
+    if (!body_) body_ = GetComponent<Rigidbody>();
     avoidanceSteer = 0;
     somethingFront = somethingLeft = somethingRight = false;
     followSpeed_ = -1;
@@ -208,7 +228,7 @@ void OpponentControl::Sensors() {
     const Vector3 up = self.Up();
     RaycastHit hit;
 
-    if (Physics::Raycast(origin, forward, hit, forwardDistance)) {
+    if (Sense(origin, forward, forwardDistance, hit)) {
         somethingFront = true;
         if (IsRacer(hit)) {
             overtakeTarget = hit.collider->GetTransform().Root();
@@ -220,9 +240,9 @@ void OpponentControl::Sensors() {
             if (aiState != AiState::Overtaking) StartOvertake();
         }
     }
-    if (Physics::Raycast(origin + right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin + right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
-    if (Physics::Raycast(origin - right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin - right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
 
     struct SideRay {
@@ -237,7 +257,7 @@ void OpponentControl::Sensors() {
         {-right, sidewayDistance, false},
     };
     for (const SideRay& ray : sideRays) {
-        if (!Physics::Raycast(origin, ray.direction, hit, ray.length)) continue;
+        if (!Sense(origin, ray.direction, ray.length, hit)) continue;
         (ray.rightSide ? somethingRight : somethingLeft) = true;
         if (IsRacer(hit))
             avoidanceSteer =

@@ -15,12 +15,14 @@
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 
 namespace redline {
 
 class Car_Controller;
 class Motorbike_Controller;
 struct RaycastHit;
+class Rigidbody;
 class Statistics;
 
 class OpponentControl : public Behaviour {
@@ -146,6 +148,10 @@ private:
     /// Writes (motor, brake, steer) into the vehicle; a negative throttle brakes.
     void FeedVehicle(float motor, float brake, float steer);
     void Sensors();
+    /// One sensor ray: the closest thing along it, as a ray against every collider finds it,
+    /// except that the ground counts only in front of a racer (at sensor height a level ray
+    /// meets the road or the terrain only where they rise into it).
+    bool Sense(const Vector3& origin, const Vector3& direction, float length, RaycastHit& hit);
     void StuckCheck();
     bool IsRacer(const RaycastHit& hit) const;
     void StartOvertake();
@@ -162,6 +168,9 @@ private:
     /// longer the latest stops at its next step, so only one of each runs at a time.
     uint64_t overtakeRun_ = 0;
     uint64_t reverseRun_ = 0;
+    /// The static colliders around the racer, so that the sensor rays skip the broadphase.
+    RayNeighbourhood nearby_;
+    Ref<Rigidbody> body_;
 };
 
 }  // namespace redline

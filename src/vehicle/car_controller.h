@@ -16,6 +16,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/behaviour.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/core/ref.h"
 #include "platform/core/enum_names.h"
 #include "platform/math/vector3.h"
@@ -112,6 +113,9 @@ class Car_Controller : public Behaviour {
     float slipstreamRayHeight = 0;
     float slipstreamRayLength = 20;
     float slipstreamStrength = 2.5f;
+    /// The static colliders around the vehicle, so that the slipstream ray skips the broadphase
+    /// (kept by the slipstream step, not a designer setting).
+    RayNeighbourhood slipstreamNearby;
     float nitroStrength = 5;
     float nitroRegenerationRate = 0.1f;
     float nitroDepletionRate = 0.25f;

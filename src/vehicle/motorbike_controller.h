@@ -19,6 +19,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "vehicle/speed_unit.h"
 
 namespace redline {
@@ -121,6 +122,9 @@ class Motorbike_Controller : public Behaviour {
     /// Metres.
     float slipstreamRayLength = 20;
     float slipstreamStrength = 2.5f;
+    /// The static colliders around the vehicle, so that the slipstream ray skips the broadphase
+    /// (kept by the slipstream step, not a designer setting).
+    RayNeighbourhood slipstreamNearby;
     float nitroStrength = 5;
     /// Tank refill and use per second (a full tank is 1).
     float nitroRegenerationRate = 0.1f;

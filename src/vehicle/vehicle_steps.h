@@ -14,8 +14,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
+#include "track/statistics.h"
 #include "vehicle/race_scene_hooks.h"
 #include "vehicle/speed_unit.h"
 
@@ -102,16 +104,27 @@ void Nitro(V& v) {
 /// A pull from the racer right ahead, above 40 with throttle.
 template <class V>
 void Slipstream(V& v) {
-    Transform& body = v.GetTransform();
+    // Without the speed and the throttle there is no slipstream to find.
+    if (!(v.currentSpeed > 40 && v.motorInput > 0)) return;
     const Vector3 origin = v.rigid->Position() + Vector3(0, v.slipstreamRayHeight, 0);
+    const Vector3 forward = v.GetTransform().Forward();
+    // The closest thing on the ray must be a racer. The ground is looked at only when there is
+    // one, and only before it.
     RaycastHit hit;
-    if (!Physics::Raycast(origin, body.Forward(), hit, v.slipstreamRayLength, Physics::kAllLayers))
+    if (!Physics::Raycast(origin, forward, hit, v.slipstreamRayLength, Physics::kAllLayers,
+                          RayOptions{.skipGround = true, .nearby = &v.slipstreamNearby}))
         return;
     GameObject& other = hit.collider->GetGameObject();
-    if (other.Layer() == LayerTable::NameToLayer("IgnoreCollision")) return;
-    if (!FindComponentByName(other.GetTransform().Root().GetGameObject(), "Statistics")) return;
-    if (v.currentSpeed > 40 && v.motorInput > 0)
-        v.rigid->AddForce(body.Forward() * v.slipstreamStrength, ForceMode::Acceleration);
+    if (other.Layer() == LayerTable::kIgnoreCollision) return;
+    const auto* racer =
+        other.GetTransform().Root().GetGameObject().template GetComponent<Statistics>();
+    if (!racer || !racer->IsActiveAndEnabled()) return;
+    RaycastHit ground;
+    if (Physics::Raycast(origin, forward, ground, hit.distance, Physics::kAllLayers,
+                         RayOptions{.nearby = &v.slipstreamNearby}) &&
+        ground.collider != hit.collider)
+        return;
+    v.rigid->AddForce(forward * v.slipstreamStrength, ForceMode::Acceleration);
 }
 
 /// A crash clip per contact point of a hit at 5 m/s or more, louder the faster the vehicle goes.

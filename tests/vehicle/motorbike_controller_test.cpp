@@ -13,6 +13,7 @@
 #include "platform/physics/collision.h"
 #include "platform/render/particle_system.h"
 #include "race/race_manager.h"
+#include "track/statistics.h"
 #include "vehicle/speed_unit.h"
 #include "vehicle/wheels.h"
 #include "vehicle_fixture.h"
@@ -325,9 +326,10 @@ TEST_F(MotorbikeControllerTest, SlipstreamPullsOnlyBehindARacerAbove40) {
             {Ground(), FloatingVehicle(), Vehicle("Opponents/Titan", "Leader", {0, 50, c.gap}, "{}",
                                                   R"({"type": "Rigidbody", "fields": {"useGravity": false}})")})));
         GameObject* leader = engine->FindByName("Leader");
-        if (c.racer) leader->AddComponent<SceneStandIn>("Statistics");
         if (c.ignored) leader->GetTransform().Find("Body")->GetGameObject().SetLayer(LayerTable::kIgnoreCollision);
         Steps(1);
+        // Away from a race a racer's scorecard switches itself off; here it races or it does not.
+        leader->GetComponent<Statistics>()->SetEnabled(c.racer);
         Motorbike_Controller& bike = *Bike();
         bike.controllable = false;  // only the slipstream pushes
         bike.currentSpeed = c.speed;

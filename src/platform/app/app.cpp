@@ -29,8 +29,10 @@ void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "Stop after this many frames");
-    cli.add_option("--frame-time", o.frameTime, "Seconds per frame of a headless run (1/60)")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--frame-time", o.frameTime,
+                   "Seconds of game time per frame (1/60); in a window, a fixed step per frame")
+        ->check(CLI::PositiveNumber)
+        ->each([&o](const std::string&) { o.fixedFrameStep = true; });
     cli.add_option("--seed", o.seed, "Seed of the random generator, for a repeatable run");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder of the saved data and the log (default: $REDLINE_DATA_DIR, else "
@@ -119,8 +121,10 @@ int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
     return 0;
 }
 
-/// Real-time frames in the window until it closes, the game quits or a limit is reached. With
-/// --screenshot, the chosen frame is captured and written, and the run stops there.
+/// Frames in the window until it closes, the game quits or a limit is reached. Game time follows
+/// the wall clock, or, with a fixed step (--frame-time, --screenshot), advances by the same step
+/// every frame however long the frame took. With --screenshot, the chosen frame is captured and
+/// written, and the run stops there.
 int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     using Clock = std::chrono::steady_clock;
     RenderSystem& render = engine.Service<RenderSystem>();
@@ -128,7 +132,8 @@ int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
     constexpr double kShortestFrame = 1.0 / 250.0;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
-    double frameSeconds = 1.0 / 60.0;
+    const bool fixedStep = o.fixedFrameStep || !o.screenshot.empty();
+    double frameSeconds = fixedStep ? o.frameTime : 1.0 / 60.0;
     while (true) {
         const uint64_t frame = engine.TimeValues().frameCount + 1;
         const bool shoot = !o.screenshot.empty() && frame == o.screenshotFrame;
@@ -152,10 +157,11 @@ int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
             std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));
             now = Clock::now();
         }
-        frameSeconds = std::chrono::duration<double>(now - last).count();
+        if (!fixedStep) frameSeconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (LimitReached(o, hooks, engine, std::chrono::duration<double>(now - start).count()))
-            break;
+        const double elapsed = fixedStep ? stats.simulatedSeconds
+                                         : std::chrono::duration<double>(now - start).count();
+        if (LimitReached(o, hooks, engine, elapsed)) break;
     }
     return 0;
 }

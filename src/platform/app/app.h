@@ -21,8 +21,12 @@ struct AppOptions {
     double seconds = 0;
     /// Stop after this many frames; 0: no frame limit.
     uint64_t frames = 0;
-    /// Seconds per frame of a headless run.
+    /// Seconds per frame of a headless run, and of a windowed run with a fixed step.
     double frameTime = 1.0 / 60.0;
+    /// A windowed run advances game time by `frameTime` every frame instead of following the
+    /// wall clock (set by --frame-time, and implied by --screenshot), so frame N is always the
+    /// same moment of the game.
+    bool fixedFrameStep = false;
     std::optional<uint64_t> seed;
     /// Where the saved data and the log live; empty: the default data folder.
     std::filesystem::path dataDir;

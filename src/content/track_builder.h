@@ -62,6 +62,10 @@ protected:
 private:
     void BuildRoad(GameObject& parent, const TrackPath& path, int layer);
     void BuildBarriers(GameObject& parent, const TrackPath& path, int layer);
+    /// The solid boxes of one side's barrier, whose drawn pieces run through `ends` (the
+    /// barrier's centre line, in order); `side` is -1 left of the direction of travel, +1 right.
+    void BuildBarrierSolids(GameObject& barriers, const std::vector<Vector3>& ends, int side,
+                            int layer);
     void BuildTerrain(GameObject& parent, const TrackPath& path, int layer);
     void BuildScenery(GameObject& parent, const TrackPath& path);
 

@@ -14,6 +14,7 @@
 
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/swept_dynamics_world.h"
 
 namespace redline {
 
@@ -159,7 +160,7 @@ struct BulletWorld {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
 };

@@ -1,0 +1,203 @@
+// Motorbikes ridden into the barriers of the game's own tracks, at every angle from a graze to
+// head on and at every speed up to top speed with nitro: the barrier turns the bike along it or
+// stops it, on the road's side, and the bike stays on its wheels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "content/track_builder.h"
+#include "control/opponent_control.h"
+#include "control/player_control.h"
+#include "platform/core/layers.h"
+#include "platform/data/asset.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/storage/prefs.h"
+#include "race/racer_vehicle.h"
+#include "support/engine_fixture.h"
+#include "vehicle/motorbike_controller.h"
+
+namespace redline::test {
+namespace {
+
+float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+class BarrierImpactTest : public EngineTest {
+protected:
+    BarrierImpactTest() { LayerTable::LoadSettings(ResourceDirectory() / "layers.json"); }
+
+    /// The track scene as a race starts it, with the player's bike alone on the grid and its
+    /// drivers switched off: the test holds the controls.
+    bool LoadTrack(const std::string& track, const std::string& vehicle) {
+        Prefs::SetString("PlayerVehicle", vehicle);
+        Prefs::SetString("RaceType", "Circuit");
+        Prefs::SetInt("Opponents", 0);
+        Prefs::SetInt("Laps", 3);
+        std::ifstream in(ResourceDirectory() / "scenes" / (track + ".json"));
+        if (!LoadSceneText(std::string(std::istreambuf_iterator<char>(in), {}), track))
+            return false;
+        Tick(1, 0.02f);
+        GameObject* player = engine->FindWithTag("Player");
+        if (!player) return false;
+        bike = player->GetComponent<Motorbike_Controller>();
+        body = player->GetComponent<Rigidbody>();
+        if (auto* c = player->GetComponent<PlayerControl>()) c->SetEnabled(false);
+        if (auto* c = player->GetComponent<OpponentControl>()) c->SetEnabled(false);
+        builder = Find<TrackBuilder>();
+        return bike && body && builder;
+    }
+
+    /// The ground (road or terrain) under a point, and its normal.
+    static Vector3 Ground(Vector3 p, Vector3* normal = nullptr) {
+        RaycastHit hit;
+        if (!Physics::Raycast(p + Vector3{0, 5, 0}, Vector3::Down(), hit, 20)) return p;
+        if (normal) *normal = hit.normal;
+        return hit.point;
+    }
+    /// `rotation` tilted onto the ground whose normal is `up`.
+    static Quaternion OnGround(const Quaternion& rotation, Vector3 up) {
+        const Vector3 forward = rotation * Vector3::Forward();
+        return Quaternion::LookRotation(forward - up * Vector3::Dot(forward, up), up);
+    }
+
+    struct Outcome {
+        float worstPitch = 0;   ///< degrees, nose up positive
+        float highest = 0;      ///< metres above the road
+        float widest = 0;       ///< furthest reach towards the barrier, metres from the centre
+        float endPitch = 0, endRoll = 0, endSpeed = 0, endHeight = 0;
+    };
+
+    /// Rides the bike into the barrier on `side` (+1 right, -1 left of the direction of travel) at
+    /// centre-line sample `sample`, turned `angle` degrees towards it, at `speed` m/s: a run-up
+    /// held at that speed ends 3 m before the barrier's face, then it rides on for `seconds`
+    /// with full throttle and nitro.
+    Outcome Ride(size_t sample, int side, float angle, float speed, float seconds = 4) {
+        const std::vector<Vector3>& line = builder->CentreLine();
+        const size_t n = line.size();
+        const Vector3 c = line[sample % n];
+        Vector3 heading = line[(sample + 1) % n] - line[(sample + n - 1) % n];
+        heading.y = 0;
+        heading = heading.Normalized();
+        const Vector3 right{heading.z, 0, -heading.x};
+        const TrackParameters& track = builder->parameters;
+        const float face =
+            track.roadWidth * 0.5f + track.barrierOffset - track.barrierThickness * 0.5f;
+        const float yaw = std::atan2(heading.x, heading.z) * kRad2Deg + side * angle;
+        const Quaternion rotation = Quaternion::Euler(0, yaw, 0);
+        const Vector3 travel = rotation * Vector3::Forward();
+        constexpr float kRunUp = 0.15f;
+        const Vector3 start = c + right * (side * (face - 3.0f)) - travel * (speed * kRunUp);
+        Vector3 up = Vector3::Up();
+        const Vector3 ground = Ground(start, &up);
+        PlaceRacer(bike->GetGameObject(), ground + Vector3{0, 0.05f, 0}, OnGround(rotation, up));
+        bike->controllable = true;
+        bike->nitroCapacity = 1;
+        bike->motorInput = 1;
+        bike->brakeInput = 0;
+        bike->steerInput = 0;
+        bike->usingNitro = true;
+        // The run-up spins the wheels up to the road speed.
+        for (int i = 0; i < static_cast<int>(kRunUp / 0.02f); ++i) {
+            body->SetVelocity(bike->GetTransform().Forward() * speed);
+            body->SetAngularVelocity(Vector3::Zero());
+            Tick(1, 0.02f);
+        }
+        Outcome o;
+        const int steps = static_cast<int>(seconds / 0.02f);
+        for (int i = 0; i < steps; ++i) {
+            if (i == static_cast<int>(1.5f / 0.02f)) {
+                // The rider lets go and brakes.
+                bike->motorInput = 0;
+                bike->usingNitro = false;
+                bike->brakeInput = 1;
+            }
+            Tick(1, 0.02f);
+            const Vector3 p = body->Position();
+            // The nearest centre-line sample gives the road's height and the sideways reach.
+            size_t best = 0;
+            float bestD = kInfinity;
+            for (size_t k = 0; k < n; ++k) {
+                const float d = (Vector3{line[k].x - p.x, 0, line[k].z - p.z}).SqrMagnitude();
+                if (d < bestD) bestD = d, best = k;
+            }
+            const Vector3 e = bike->GetTransform().EulerAngles();
+            o.worstPitch = std::max(o.worstPitch, std::fabs(Signed(e.x)));
+            o.highest = std::max(o.highest, p.y - line[best].y);
+            o.widest = std::max(o.widest, std::sqrt(bestD));
+            o.endPitch = Signed(e.x);
+            o.endRoll = Signed(e.z);
+            o.endHeight = p.y - line[best].y;
+        }
+        o.endSpeed = body->Velocity().Magnitude();
+        return o;
+    }
+
+    Motorbike_Controller* bike = nullptr;
+    Rigidbody* body = nullptr;
+    TrackBuilder* builder = nullptr;
+};
+
+// The table: every angle and speed against a straight and a bend of each track, on the side of
+// the bend a bike runs wide to. Printed in full; a case that fails says which.
+TEST_F(BarrierImpactTest, ABikeMeetingABarrierIsTurnedAlongItOrStoppedOnTheRoadSide) {
+    const struct {
+        const char* track;
+        size_t sample;  ///< centre-line sample, 2 m apart
+        int side;
+        const char* where;
+    } spots[] = {
+        {"Coastline", 50, 1, "start straight"},
+        {"Coastline", 450, 1, "sweeping bend"},
+        {"Hillclimb", 150, 1, "climbing bend"},
+        {"Hillclimb", 600, -1, "hairpin"},
+    };
+    const float angles[] = {5, 15, 30, 45, 60, 90};
+    std::string loaded;
+    for (const auto& spot : spots) {
+        if (loaded != spot.track) {
+            engine.reset();
+            engine = std::make_unique<Engine>();
+            ASSERT_TRUE(LoadTrack(spot.track, "Titan")) << spot.track;
+            loaded = spot.track;
+        }
+        // Up to top speed with nitro, in metres per second.
+        const float fastest = bike->nitroTopSpeed / 2.237f;
+        const float speeds[] = {10, 30, 50, 70, fastest};
+        const TrackParameters& track = builder->parameters;
+        const float face = track.roadWidth * 0.5f + track.barrierOffset - track.barrierThickness * 0.5f;
+        std::printf("%s, %s: worst pitch / rise (m) / furthest out (m) / end pitch\n", spot.track,
+                    spot.where);
+        for (float angle : angles) {
+            std::printf("  %2.0f deg:", angle);
+            for (float speed : speeds) {
+                const Outcome o = Ride(spot.sample, spot.side, angle, speed);
+                std::printf("  %2.0f m/s %4.1f %4.2f %5.2f %4.1f |", speed, o.worstPitch, o.highest,
+                            o.widest, o.endPitch);
+                const std::string at = std::string(spot.track) + " " + spot.where + ", " +
+                                       std::to_string(static_cast<int>(angle)) + " deg at " +
+                                       std::to_string(static_cast<int>(speed)) + " m/s";
+                // Never over or into the barrier: the bike's middle stays on the road's side of
+                // its face, and it never rises onto it.
+                EXPECT_LT(o.widest, face) << at;
+                EXPECT_LT(o.highest, track.barrierHeight) << at;
+                // Never reared up against it; back on its wheels at the end.
+                EXPECT_LT(o.worstPitch, 60) << at;
+                EXPECT_LT(std::fabs(o.endPitch), 12) << at;
+                EXPECT_LT(std::fabs(o.endRoll), 5) << at;
+            }
+            std::printf("\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace redline::test

@@ -51,6 +51,9 @@ class TrackBuilder : public Behaviour {
 
     /// (Re)builds the track from the route; false (with a log line) when there is no usable route.
     bool Build();
+    /// How far the barriers stand from the route's centre line (metres): the race counts a racer
+    /// farther out than this as off the track.
+    float BarrierDistance() const { return parameters.roadWidth * 0.5f + parameters.barrierOffset; }
     /// The centre line as last built (empty before the first Build()).
     const std::vector<Vector3>& CentreLine() const { return centreLine_; }
 

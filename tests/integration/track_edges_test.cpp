@@ -1,6 +1,8 @@
-// Motorbikes ridden into the barriers of the game's own tracks, at every angle from a graze to
-// head on and at every speed up to top speed with nitro: the barrier turns the bike along it or
-// stops it, on the road's side, and the bike stays on its wheels.
+// The edges of the game's own tracks. Motorbikes ridden into the barriers at every angle from a
+// graze to head on and at every speed up to top speed with nitro: the barrier turns the bike
+// along it or stops it, on the road's side, and the bike stays on its wheels. And a bike that
+// gets out all the same (off the terrain, into the sea, over the barriers) is put back on the
+// road.
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,13 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/storage/prefs.h"
+#include "race/race_manager.h"
 #include "race/racer_vehicle.h"
+#include "track/statistics.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_data.h"
 #include "support/engine_fixture.h"
+#include "support/race_recorders.h"
 #include "vehicle/motorbike_controller.h"
 
 namespace redline::test {
@@ -31,9 +38,9 @@ namespace {
 
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
-class BarrierImpactTest : public EngineTest {
+class TrackEdgesTest : public EngineTest {
 protected:
-    BarrierImpactTest() { LayerTable::LoadSettings(ResourceDirectory() / "layers.json"); }
+    TrackEdgesTest() { LayerTable::LoadSettings(ResourceDirectory() / "layers.json"); }
 
     /// The track scene as a race starts it, with the player's bike alone on the grid and its
     /// drivers switched off: the test holds the controls.
@@ -148,7 +155,7 @@ protected:
 
 // The table: every angle and speed against a straight and a bend of each track, on the side of
 // the bend a bike runs wide to. Printed in full; a case that fails says which.
-TEST_F(BarrierImpactTest, ABikeMeetingABarrierIsTurnedAlongItOrStoppedOnTheRoadSide) {
+TEST_F(TrackEdgesTest, ABikeMeetingABarrierIsTurnedAlongItOrStoppedOnTheRoadSide) {
     const struct {
         const char* track;
         size_t sample;  ///< centre-line sample, 2 m apart
@@ -197,6 +204,64 @@ TEST_F(BarrierImpactTest, ABikeMeetingABarrierIsTurnedAlongItOrStoppedOnTheRoadS
             std::printf("\n");
         }
     }
+}
+
+// Dropped where no rider should be, a racer is back on its last passed route node soon after:
+// 1 s after leaving the world (past the terrain's edge), 3 s after leaving the route by more than
+// the barriers' distance plus 2 m (the sea, the grass beyond the barriers). The player is told
+// the respawn key the first time.
+TEST_F(TrackEdgesTest, ARacerOutOfTheWorldOrFarBeyondTheBarriersIsPutBackOnItsLastNode) {
+    ASSERT_TRUE(LoadTrack("Coastline", "Falcon"));
+    CreateGameObject("Race UI")->AddComponent<RecordingRaceUI>();
+    RaceCalls().clear();
+    // The countdown, then a few seconds of riding so that route nodes have been passed.
+    bike->GetComponent<PlayerControl>()->SetEnabled(false);
+    while (!RaceManager::instance->raceStarted) Tick(1, 0.02f);
+    bike->motorInput = 1;
+    Simulate(4, 0.02f);
+    bike->motorInput = 0;
+    Statistics& stats = *bike->GetComponent<Statistics>();
+    const Terrain& terrain = *Terrain::ActiveTerrain();
+    const Vector3 corner = terrain.GetPosition();
+    const Vector3 size = terrain.terrainData->Size();
+    // In the sea: the lowest ground far from the road; beyond the barriers: on the grass 20 m
+    // from the centre line.
+    Vector3 sea = corner + size * 0.5f;
+    float seaFloor = kInfinity;
+    for (float x = 10; x < size.x; x += 10)
+        for (float z = 10; z < size.z; z += 10) {
+            const Vector3 p = corner + Vector3{x, 0, z};
+            const float h = corner.y + terrain.SampleHeight(p);
+            bool nearRoad = false;
+            for (const Vector3& c : builder->CentreLine())
+                nearRoad = nearRoad || (Vector3{c.x - p.x, 0, c.z - p.z}).SqrMagnitude() < 60 * 60;
+            if (!nearRoad && h < seaFloor) seaFloor = h, sea = {p.x, h + 0.5f, p.z};
+        }
+    ASSERT_LT(seaFloor, -1.5f) << "no sea floor found";
+    const std::vector<Vector3>& line = builder->CentreLine();
+    const Vector3 c = line[line.size() / 3];
+    const Vector3 heading = (line[line.size() / 3 + 1] - c).Normalized();
+    const Vector3 grass = Ground(c + Vector3{heading.z, 0, -heading.x} * 20.0f) + Vector3{0, 0.3f, 0};
+    const struct {
+        const char* where;
+        Vector3 drop;
+        float delay;
+    } cases[] = {
+        {"past the terrain's edge", corner + Vector3{-30, 5, size.z * 0.5f}, 1},
+        {"in the sea", sea, 3},
+        {"beyond the barriers", grass, 3},
+    };
+    for (const auto& k : cases) {
+        Simulate(1, 0.02f);  // some time on the road between the cases
+        const Vector3 node = stats.lastPassedNode->Position();
+        PlaceRacer(bike->GetGameObject(), k.drop, bike->GetTransform().Rotation());
+        Simulate(k.delay - 0.3f, 0.02f);
+        EXPECT_GT(Vector3::Distance(body->Position(), node), 15) << k.where << ": put back too soon";
+        Simulate(0.6, 0.02f);
+        EXPECT_LT(Vector3::Distance(body->Position(), node), 3) << k.where;
+    }
+    // Told once, with the key of its binding.
+    EXPECT_EQ(RaceCallTexts("ShowRaceInfo "), std::vector<std::string>{"Respawn: Return"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/app/application.h"
+#include "platform/app/command_names.h"
 #include "platform/app/scene_manager.h"
 #include "platform/app/sdl_events.h"
 #include "platform/audio/audio_system.h"
@@ -53,28 +54,70 @@ void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
 }
 
+std::optional<int> ParseOrExplain(CLI::App& cli, int argc, char** argv, std::string_view program) {
+    cli.allow_extras();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        // An option not understood explains more than what it left missing.
+        std::string problem = UnknownArgumentMessage(cli, cli.remaining());
+        std::cerr << program << ": " << (problem.empty() ? e.what() : problem) << "\nRun '"
+                  << program << " --help' for the options.\n";
+        return 2;
+    }
+    if (std::string problem = UnknownArgumentMessage(cli, cli.remaining()); !problem.empty()) {
+        std::cerr << program << ": " << problem << "\nRun '" << program
+                  << " --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
 std::string CheckRunOptions(const AppOptions& o) {
     if (!o.screenshot.empty() && o.headless)
         return "--screenshot needs a window; it cannot be used with --headless";
     return {};
 }
 
-std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
+std::string UnknownCommandMessage(std::string_view word, const std::vector<CommandInfo>& commands) {
+    std::vector<std::string> names;
+    for (const CommandInfo& c : commands) names.push_back(c.name);
+    std::string message = "unknown command '" + std::string(word) + "'";
+    if (std::string near = NearestName(word, names); !near.empty())
+        message += "; did you mean '" + near + "'?";
+    return message;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o,
+                                    const std::vector<CommandInfo>& commands) {
     CLI::App cli{
         "Redline: a motorbike racing game.\n"
         "Opens a window where there is a display; with --headless (or without a display)\n"
         "it runs the game without window, sound or devices, as fast as the CPU allows."};
+    cli.name("redline");
+    if (!commands.empty()) {
+        std::string footer = "Commands (redline COMMAND --help for each):\n";
+        for (const CommandInfo& c : commands) footer += "  " + c.name + "  " + c.summary + "\n";
+        cli.footer(footer);
+    }
     cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     AddRunOptions(cli, o);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
+    // A word among the options is a command in the wrong place or a mistyped one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.empty() || arg[0] == '-') continue;
+        // A word after an option is its value, unless the option is a known flag.
+        const CLI::Option* before = i > 1 ? cli.get_option_no_throw(argv[i - 1]) : nullptr;
+        if (i > 1 && (!before || before->get_expected_min() > 0)) continue;
+        std::cerr << "redline: " << UnknownCommandMessage(arg, commands)
+                  << " (a command comes first: redline COMMAND [OPTIONS])"
+                  << "\nRun 'redline --help' for the commands and options.\n";
         return 2;
     }
+    if (std::optional<int> exit = ParseOrExplain(cli, argc, argv, "redline")) return exit;
     if (std::string problem = CheckRunOptions(o); !problem.empty()) {
         std::cerr << "redline: " << problem << '\n';
         return 2;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -66,9 +68,23 @@ struct RunHooks {
 /// environment, or SDL is told which video driver to use.
 bool DisplayAvailable();
 
+/// A command of the program (`redline race ...`), for the help and for telling a mistyped one.
+struct CommandInfo {
+    std::string name;
+    /// One line of what it does.
+    std::string summary;
+};
+
 /// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage
-/// error, with a message on standard error), or nothing when the program should run.
-std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+/// error, with a message on standard error), or nothing when the program should run. The help
+/// lists `commands`; a word that is none of them is refused as an unknown command.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options,
+                                    const std::vector<CommandInfo>& commands = {});
+/// The message for a word that names no command, with the nearest command when one is near.
+std::string UnknownCommandMessage(std::string_view word, const std::vector<CommandInfo>& commands);
+/// Parses with `cli`; the exit code to leave with when it was help or a usage error (an unknown
+/// option is named, with the nearest valid one), or nothing. `program` prefixes the messages.
+std::optional<int> ParseOrExplain(CLI::App& cli, int argc, char** argv, std::string_view program);
 /// Adds the options of a run (--headless, --seed, --data-dir, ...) to a command's own parser.
 void AddRunOptions(CLI::App& cli, AppOptions& options);
 /// Checks what the parser cannot: a usage error's message, or empty.

@@ -13,7 +13,9 @@
 #include <iterator>
 #include <string>
 
+#include "camera_audio/player_camera.h"
 #include "content/track_builder.h"
+#include "platform/physics/box_collider.h"
 #include "control/opponent_control.h"
 #include "control/player_control.h"
 #include "platform/core/layers.h"
@@ -262,6 +264,43 @@ TEST_F(TrackEdgesTest, ARacerOutOfTheWorldOrFarBeyondTheBarriersIsPutBackOnItsLa
     }
     // Told once, with the key of its binding.
     EXPECT_EQ(RaceCallTexts("ShowRaceInfo "), std::vector<std::string>{"Respawn: Return"});
+}
+
+// A ride that rubs along the barrier on the inside of the bends, looking across it for a while,
+// seen from the chase camera: the camera never sits inside a barrier's box, and the bike is
+// never hidden behind one.
+TEST_F(TrackEdgesTest, TheChaseCameraKeepsAClearLineToABikeRubbingAlongTheBarriers) {
+    ASSERT_TRUE(LoadTrack("Coastline", "Falcon"));
+    const float frame = 1.0f / 60.0f;
+    while (!RaceManager::instance->raceStarted) Tick(1, frame);
+    PlayerCamera* camera = Find<PlayerCamera>();
+    ASSERT_NE(camera, nullptr);
+    std::vector<const BoxCollider*> barriers;
+    for (const BoxCollider* box : FindAll<BoxCollider>())
+        if (box->GetGameObject().Name() == "Barrier") barriers.push_back(box);
+    ASSERT_FALSE(barriers.empty());
+    const uint32_t track = 1u << LayerTable::NameToLayer("Track");
+    int inside = 0, hidden = 0, frames = 0;
+    bike->motorInput = 1;
+    for (; frames < 15 * 60; ++frames) {
+        // Into the left-hand barrier (the inside of the bends, where the camera swings wide),
+        // then leaning on it, and for a while looking across it.
+        const float t = static_cast<float>(frames) * frame;
+        bike->steerInput = t < 2.0f ? 0.0f : t < 2.5f ? -0.3f : -0.02f;
+        camera->lookLeft = t >= 3.5f && t < 6.0f;
+        Tick(1, frame);
+        const Vector3 eye = camera->GetTransform().Position();
+        for (const BoxCollider* box : barriers) {
+            const Vector3 p = box->GetTransform().InverseTransformPoint(eye) - box->center;
+            if (std::fabs(p.x) < box->size.x * 0.5f && std::fabs(p.y) < box->size.y * 0.5f &&
+                std::fabs(p.z) < box->size.z * 0.5f)
+                ++inside;
+        }
+        const Vector3 looked = bike->GetTransform().Position() + Vector3{0, camera->lookAtHeight, 0};
+        if (Physics::Raycast(eye, looked - eye, Vector3::Distance(eye, looked), track)) ++hidden;
+    }
+    EXPECT_EQ(inside, 0) << "frames with the camera inside a barrier, of " << frames;
+    EXPECT_EQ(hidden, 0) << "frames with the bike hidden, of " << frames;
 }
 
 }  // namespace

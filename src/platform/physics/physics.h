@@ -23,6 +23,11 @@ public:
     static bool Raycast(const Vector3& origin, const Vector3& direction,
                         float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers);
+    /// The first such collider a ball of `radius` metres meets moving from `origin` along
+    /// `direction` (`hit.distance`: how far its centre travels). One it starts in is not met.
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                           RaycastHit& hit, float maxDistance = kInfinity,
+                           uint32_t layerMask = kDefaultRaycastLayers);
     /// Every such collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

@@ -1,7 +1,7 @@
 // Generates the textures committed under resources/textures/: tiling grass, dirt, gravel and
-// asphalt, the road's lane markings, kerb stripes and a barrier pattern, and under ui/ the race
-// interface's panels, buttons, speedometer dial and needle, icons and medals. Run after changing
-// a recipe:
+// asphalt, the road's lane markings, kerb stripes and a barrier pattern, the soft round sprites
+// of the particle effects (dust, tyre smoke, nitro flame), and under ui/ the race interface's
+// panels, buttons, speedometer dial and needle, icons and medals. Run after changing a recipe:
 //
 //   build/default/tools/make_textures resources/textures
 //
@@ -93,6 +93,53 @@ bool Write(const std::filesystem::path& file, int width, int height, const Shade
                                    width * 3) != 0;
     std::printf("%s: %dx%d%s\n", file.string().c_str(), width, height, ok ? "" : " FAILED");
     return ok;
+}
+
+/// A particle sprite: white, its alpha the sprite's shape (0 at the edge, so nothing shows of
+/// the square it is drawn on).
+using Sprite = std::function<double(double u, double v)>;
+
+bool WriteSprite(const std::filesystem::path& file, int size, const Sprite& alpha) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double a = alpha((x + 0.5) / size, (y + 0.5) / size);
+            pixels[(static_cast<size_t>(y) * size + x) * 4 + 3] =
+                static_cast<uint8_t>(std::clamp(a, 0.0, 1.0) * 255 + 0.5);
+        }
+    const bool ok = stbi_write_png(file.string().c_str(), size, size, 4, pixels.data(),
+                                   size * 4) != 0;
+    std::printf("%s: %dx%d sprite%s\n", file.string().c_str(), size, size, ok ? "" : " FAILED");
+    return ok;
+}
+
+/// 0 at the middle of the sprite, 1 at its edge (and beyond, in the corners).
+double Radius(double u, double v) {
+    return std::hypot(u - 0.5, v - 0.5) * 2;
+}
+
+/// A soft puff whose rim is broken up by billows of noise: smoke and dust clouds.
+double Puff(uint64_t seed, double u, double v, double density) {
+    const double billows = Fractal(seed, u, v, 4, 3);
+    const double r = Radius(u, v) / (0.75 + 0.35 * billows);
+    const double falloff = std::clamp(1 - r, 0.0, 1.0);
+    return density * falloff * falloff * (3 - 2 * falloff) * (0.7 + 0.3 * billows);
+}
+
+double Smoke(double u, double v) {
+    return Puff(301, u, v, 0.9);
+}
+
+/// Grainier and thinner than smoke: a spray of fine dirt.
+double Dust(double u, double v) {
+    const double grains = Fractal(312, u, v, 32, 2);
+    return Puff(311, u, v, 1.0) * (0.55 + 0.45 * grains);
+}
+
+/// A bright core fading smoothly to nothing: drawn additively, it glows.
+double Flame(double u, double v) {
+    const double falloff = std::clamp(1 - Radius(u, v), 0.0, 1.0);
+    return std::pow(falloff, 1.6);
 }
 
 Rgb Grass(double u, double v) {
@@ -364,5 +411,8 @@ int main(int argc, char** argv) {
     ok = Write(dir / "kerb.png", 32, 64, Kerb) && ok;
     ok = Write(dir / "barrier.png", 128, 32, Barrier) && ok;
     ok = WriteInterface(dir / "ui") && ok;
+    ok = WriteSprite(dir / "smoke.png", 64, Smoke) && ok;
+    ok = WriteSprite(dir / "dust.png", 64, Dust) && ok;
+    ok = WriteSprite(dir / "flame.png", 64, Flame) && ok;
     return ok ? 0 : 1;
 }

@@ -3,7 +3,10 @@
 #include "camera_audio/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/core/layers.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "replay/replay_manager.h"
@@ -143,8 +146,29 @@ void PlayerCamera::Chase(float dt) {
 
     const Vector3 targetPosition = target->Position();
     wantedPosition = {targetPosition.x, currentHeight, targetPosition.z};
-    self.SetPosition(wantedPosition - currentRotation * Vector3::Forward() * currentDistance);
-    self.LookAt(targetPosition + Vector3{0, lookAtHeight, 0});
+    const Vector3 lookPoint = targetPosition + Vector3{0, lookAtHeight, 0};
+    self.SetPosition(KeepClearLine(
+        lookPoint, wantedPosition - currentRotation * Vector3::Forward() * currentDistance, dt));
+    self.LookAt(lookPoint);
+}
+
+Vector3 PlayerCamera::KeepClearLine(const Vector3& from, const Vector3& wanted, float dt) {
+    const Vector3 line = wanted - from;
+    const float full = line.Magnitude();
+    if (full < 1e-3f) return wanted;
+    const Vector3 direction = line / full;
+    // The track (barriers, ground) stands in the way; racers passing by do not.
+    const int track = LayerTable::NameToLayer("Track");
+    const uint32_t mask = track >= 0 ? 1u << track : Physics::kDefaultRaycastLayers;
+    float clear = full;
+    RaycastHit hit;
+    if (Physics::SphereCast(from, kClearRadius, direction, hit, full, mask)) clear = hit.distance;
+    // Never farther out than the chase steps put the camera.
+    clearDistance_ = std::min(clearDistance_, full);
+    clearDistance_ = clear < clearDistance_
+                         ? clear
+                         : Lerp(clearDistance_, clear, Clamp01(dt * kClearEaseOut));
+    return from + direction * clearDistance_;
 }
 
 void PlayerCamera::FixedView() {

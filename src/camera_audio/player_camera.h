@@ -7,6 +7,7 @@
 
 #include "camera_audio/camera_mode.h"
 #include "platform/core/behaviour.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 
@@ -84,6 +85,17 @@ protected:
 private:
     void FindTarget();
     void Chase(float dt);
+    /// The chase position on the line from `from` (the point looked at) to `wanted` that keeps
+    /// the line clear: in front of whatever stands in between at once, easing back out once the
+    /// view is clear again.
+    Vector3 KeepClearLine(const Vector3& from, const Vector3& wanted, float dt);
+
+    /// Radius of the ball swept along the line, metres: the camera's clearance.
+    static constexpr float kClearRadius = 0.3f;
+    /// How fast the camera eases back out to its distance, per second.
+    static constexpr float kClearEaseOut = 2.0f;
+    /// How far from the point looked at the clear line lets the camera be (metres).
+    float clearDistance_ = kInfinity;
     void FixedView();
     void FirstPersonView(float dt);
 };

@@ -197,11 +197,6 @@ void TrackBuilder::BuildRoad(GameObject& parent, const TrackPath& path, int laye
 }
 
 void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int layer) {
-    // One drawn mesh for all the pieces; each piece is solid through its own box, taller than it
-    // looks (a bike launched off a kerb cannot hop over) and deep, reaching away from the road:
-    // a bike at 60 m/s moves more than a metre a physics step, and a thin wall would let it
-    // through.
-    constexpr float kSolidDepth = 2.5f;
     MeshData visual;
     const float thickness = parameters.barrierThickness;
     const float height = parameters.barrierHeight;
@@ -209,42 +204,98 @@ void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int 
     const std::vector<BarrierPiece> pieces = redline::BuildBarriers(path, parameters);
     for (const BarrierPiece& piece : pieces)
         AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
-    // Where the barrier runs straight, neighbouring pieces share one box (up to 40 m): fewer
-    // objects for the broadphase and for every ray.
-    constexpr float kLongestSolid = 40.0f;
-    constexpr float kStraightDegrees = 0.5f;
-    for (size_t first = 0; first < pieces.size();) {
-        size_t last = first;
-        float length = pieces[first].length;
-        while (last + 1 < pieces.size() && pieces[last + 1].side == pieces[first].side &&
-               std::abs(DeltaAngle(pieces[last + 1].yaw, pieces[first].yaw)) < kStraightDegrees &&
-               length + pieces[last + 1].length <= kLongestSolid) {
-            ++last;
-            length += pieces[last].length;
+    // The barrier's centre line at ground level, through the pieces' ends; where two pieces
+    // meet, at the height between theirs.
+    const float lift = height * 0.5f - parameters.groundDrop;
+    for (int side : {-1, 1}) {
+        std::vector<Vector3> ends;
+        for (const BarrierPiece& piece : pieces) {
+            if (piece.side != side) continue;
+            const float yaw = piece.yaw * kDeg2Rad;
+            const Vector3 along = Vector3{std::sin(yaw), 0, std::cos(yaw)} *
+                                  ((piece.length - thickness) * 0.5f);
+            const Vector3 centre = piece.centre - Vector3{0, lift, 0};
+            if (ends.empty()) {
+                ends.push_back(centre - along);
+            } else {
+                ends.back().y = (ends.back().y + centre.y) * 0.5f;
+            }
+            ends.push_back(centre + along);
         }
-        const BarrierPiece& a = pieces[first];
-        const BarrierPiece& b = pieces[last];
-        const float yawRad = a.yaw * kDeg2Rad;
-        const Vector3 along{std::sin(yawRad), 0, std::cos(yawRad)};
-        // From the start of the first piece to the end of the last, along the first's heading.
-        const Vector3 start = a.centre - along * (a.length * 0.5f);
-        const Vector3 end = b.centre + along * (b.length * 0.5f);
-        GameObject* block = MakeInactiveChild(*barriers, "Barrier", layer);
-        block->GetTransform().SetPositionAndRotation((start + end) * 0.5f,
-                                                     Quaternion::Euler(0, a.yaw, 0));
-        auto* collider = block->AddComponent<BoxCollider>();
-        collider->size = {kSolidDepth, height * 2.5f, Vector3::Dot(end - start, along)};
-        // The inner face stays where the barrier is drawn; the depth goes outwards (the piece's
-        // local +X points to the right of the direction of travel).
-        const float outward = static_cast<float>(a.side) * (kSolidDepth - thickness) * 0.5f;
-        collider->center = {outward, height * 0.75f, 0};
-        collider->sharedMaterial = barrierSurface;
-        block->SetActive(true);
-        first = last + 1;
+        const Vector3 gap = ends.back() - ends.front();
+        if (ends.size() > 2 && gap.x * gap.x + gap.z * gap.z < 1e-4f) {
+            ends.front().y = ends.back().y = (ends.front().y + ends.back().y) * 0.5f;
+        }
+        BuildBarrierSolids(*barriers, ends, side, layer);
     }
     barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
     barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(
         barrierMaterial ? barrierMaterial : ColourMaterial("Barrier", {0.8f, 0.8f, 0.82f, 1}));
+}
+
+void TrackBuilder::BuildBarrierSolids(GameObject& barriers, const std::vector<Vector3>& ends,
+                                      int side, int layer) {
+    // Each stretch of barrier is solid through a box, taller than it looks (a bike launched off
+    // a kerb cannot hop over) and deep, reaching away from the road. The boxes' road faces run
+    // along the drawn pieces' road faces and meet exactly where the pieces turn, so a bike
+    // sliding along the barrier never meets the end of the next box standing out of the line.
+    constexpr float kSolidDepth = 2.5f;
+    // Where the barrier runs straight (every corner within this of one line, metres), pieces
+    // share one box of up to 40 m: fewer objects for the broadphase and for every ray.
+    constexpr float kStraightTolerance = 0.03f;
+    constexpr float kLongestSolid = 40.0f;
+    const size_t count = ends.size();
+    if (count < 2) return;
+    const float half = parameters.barrierThickness * 0.5f;
+    // Unit normal of segment k (ends k to k+1) in the ground plane, towards the road.
+    auto roadward = [&](size_t k) {
+        const Vector3 d = ends[k + 1] - ends[k];
+        const Vector3 n = Vector3{d.z, 0, -d.x}.Normalized() * static_cast<float>(-side);
+        return n;
+    };
+    // The road faces' corners: where the faces of neighbouring segments meet (mitred).
+    const Vector3 gap = ends.back() - ends.front();
+    const bool closed = gap.x * gap.x + gap.z * gap.z < 1e-4f;
+    std::vector<Vector3> face(count);
+    for (size_t k = 0; k < count; ++k) {
+        const bool first = k == 0, last = k + 1 == count;
+        Vector3 before = first ? (closed ? roadward(count - 2) : roadward(0)) : roadward(k - 1);
+        Vector3 after = last ? (closed ? roadward(0) : roadward(count - 2)) : roadward(k);
+        const float cosine = std::max(Vector3::Dot(before, after), 0.2f);
+        face[k] = ends[k] + (before + after) * (half / (1.0f + cosine));
+    }
+    auto straight = [&](size_t from, size_t to) {
+        const Vector3 a = face[from], d = face[to] - a;
+        const float length2 = d.SqrMagnitude();
+        for (size_t k = from + 1; k < to; ++k) {
+            const float t = std::clamp(Vector3::Dot(face[k] - a, d) / length2, 0.0f, 1.0f);
+            if (Vector3::Distance(face[k], a + d * t) > kStraightTolerance) return false;
+        }
+        return true;
+    };
+    for (size_t first = 0; first + 1 < count;) {
+        size_t last = first + 1;
+        while (last + 1 < count && Vector3::Distance(face[first], face[last + 1]) <= kLongestSolid &&
+               straight(first, last + 1))
+            ++last;
+        const Vector3 a = face[first], b = face[last], d = b - a;
+        const float run = std::sqrt(d.x * d.x + d.z * d.z);
+        const float yaw = std::atan2(d.x, d.z) * kRad2Deg;
+        // Tilted along a climb: the road face stays upright.
+        const float pitch = -std::atan2(d.y, run) * kRad2Deg;
+        const Vector3 outward = Vector3{d.z, 0, -d.x}.Normalized() * static_cast<float>(side);
+        GameObject* block = MakeInactiveChild(barriers, "Barrier", layer);
+        block->GetTransform().SetPositionAndRotation(
+            (a + b) * 0.5f + outward * (kSolidDepth * 0.5f),
+            Quaternion::Euler(pitch, yaw, 0));
+        auto* collider = block->AddComponent<BoxCollider>();
+        collider->size = {kSolidDepth, parameters.barrierHeight * 2.5f, d.Magnitude()};
+        // From a little below the ground (the barrier's foot) to well above its top.
+        collider->center = {0, parameters.barrierHeight * 1.25f - parameters.groundDrop, 0};
+        collider->sharedMaterial = barrierSurface;
+        block->SetActive(true);
+        first = last;
+    }
 }
 
 void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int layer) {

@@ -51,6 +51,9 @@ class TrackBuilder : public Behaviour {
 
     /// (Re)builds the track from the route; false (with a log line) when there is no usable route.
     bool Build();
+    /// How far the barriers stand from the route's centre line (metres): the race counts a racer
+    /// farther out than this as off the track.
+    float BarrierDistance() const { return parameters.roadWidth * 0.5f + parameters.barrierOffset; }
     /// The centre line as last built (empty before the first Build()).
     const std::vector<Vector3>& CentreLine() const { return centreLine_; }
 
@@ -62,6 +65,10 @@ protected:
 private:
     void BuildRoad(GameObject& parent, const TrackPath& path, int layer);
     void BuildBarriers(GameObject& parent, const TrackPath& path, int layer);
+    /// The solid boxes of one side's barrier, whose drawn pieces run through `ends` (the
+    /// barrier's centre line, in order); `side` is -1 left of the direction of travel, +1 right.
+    void BuildBarrierSolids(GameObject& barriers, const std::vector<Vector3>& ends, int side,
+                            int layer);
     void BuildTerrain(GameObject& parent, const TrackPath& path, int layer);
     void BuildScenery(GameObject& parent, const TrackPath& path);
 

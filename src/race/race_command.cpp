@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -11,6 +13,7 @@
 #include "frontend/player_data.h"
 #include "platform/app/app.h"
 #include "platform/app/application.h"
+#include "platform/app/command_names.h"
 #include "platform/core/engine.h"
 #include "platform/base/log.h"
 #include "platform/data/asset.h"
@@ -51,30 +54,44 @@ std::vector<std::string> TrackNames(std::string& error) {
     return names;
 }
 
-std::string Join(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
+/// The vehicles the player can ride: the templates in resources/PlayerVehicles/.
+std::vector<std::string> VehicleNames() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ResourceDirectory() / "PlayerVehicles", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Puts `name` in its exact spelling from `names`; otherwise the message that refuses it.
+std::string Resolve(std::string& name, const std::vector<std::string>& names, const char* what,
+                    const char* plural) {
+    if (std::optional<std::string> exact = MatchName(name, names)) {
+        name = *exact;
+        return {};
+    }
+    std::string message = std::string("unknown ") + what + " '" + name + "'";
+    const std::string near = NearestName(name, names);
+    message += near.empty() ? "." : "; did you mean '" + near + "'?";
+    return message + " The " + plural + " are: " + ListNames(names, ", ") + ".";
 }
 
 }  // namespace
 
-std::string ValidateRaceRequest(const RaceRequest& r) {
+std::string ValidateRaceRequest(RaceRequest& r) {
     std::string error;
     const std::vector<std::string> tracks = TrackNames(error);
     if (tracks.empty()) return "no tracks to race on: " + error;
-    if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
-        return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
-    if (!ParseEnum<RaceType>(r.type)) {
-        std::vector<std::string> types;
-        for (const EnumEntry& e : EnumEntries<RaceType>()) types.emplace_back(e.name);
-        return "unknown race type '" + r.type + "'; the race types are: " + Join(types);
-    }
-    if (r.difficulty != "Easy" && r.difficulty != "Medium" && r.difficulty != "Hard")
-        return "unknown difficulty '" + r.difficulty + "'; it is Easy, Medium or Hard";
-    if (r.vehicle.empty() || r.vehicle.find_first_of("/\\.") != std::string::npos ||
-        ResolveResourceFile("PlayerVehicles/" + r.vehicle, ".json").empty())
-        return "unknown vehicle '" + r.vehicle + "'";
+    std::vector<std::string> types;
+    for (const EnumEntry& e : EnumEntries<RaceType>()) types.emplace_back(e.name);
+    for (std::string problem :
+         {Resolve(r.track, tracks, "track", "tracks"),
+          Resolve(r.type, types, "race type", "race types"),
+          Resolve(r.difficulty, {"Easy", "Medium", "Hard"}, "difficulty", "difficulties"),
+          Resolve(r.vehicle, VehicleNames(), "vehicle", "vehicles")})
+        if (!problem.empty()) return problem;
     return {};
 }
 
@@ -312,16 +329,7 @@ int RunRaceCommand(int argc, char** argv) {
     bool asJson = false;
     cli.add_flag("--json", asJson, "Print the results as one JSON object");
     AddRunOptions(cli, options);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "redline race: " << e.what()
-                  << "\nRun 'redline race --help' for the options.\n";
-        return 2;
-    }
+    if (std::optional<int> exit = ParseOrExplain(cli, argc, argv, "redline race")) return *exit;
     if (std::string problem = CheckRunOptions(options); !problem.empty()) {
         std::cerr << "redline race: " << problem << '\n';
         return 2;

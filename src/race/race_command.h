@@ -32,8 +32,10 @@ struct RaceRequest {
 /// The most opponents a track's grid holds beside the player.
 inline constexpr int kMaxOpponents = 7;
 
-/// A usage error's message, or empty when the request can be raced.
-std::string ValidateRaceRequest(const RaceRequest& request);
+/// A usage error's message, or empty when the request can be raced. Names are taken whatever
+/// their case and put in their exact spelling ("hard" becomes "Hard"); a refused name is named
+/// with the valid ones.
+std::string ValidateRaceRequest(RaceRequest& request);
 
 /// What a raced run has seen of the player.
 struct RaceProgress {

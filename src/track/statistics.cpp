@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "camera_audio/sound_manager.h"
+#include "control/input_manager.h"
 #include "control/opponent_control.h"
 #include "control/player_control.h"
 #include "platform/core/engine.h"
@@ -14,6 +15,7 @@
 #include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
 #include "replay/ghost_vehicle.h"
+#include "track/progress_tracker.h"
 #include "track/rank_manager.h"
 
 namespace redline {
@@ -142,6 +144,7 @@ void Statistics::CheckForWrongway() {
 
 void Statistics::CheckForRespawn() {
     if (finishedRace && knockedOut) return;
+    if (CheckForEscape()) return;
     RaceManager& race = *RaceManager::instance;
     const float roll = GetTransform().LocalEulerAngles().z;
     const bool flipped = roll > kFlippedMinRoll && roll < kFlippedMaxRoll;
@@ -155,6 +158,38 @@ void Statistics::CheckForRespawn() {
                           RaceManager::kRespawnIgnoreCollisionTime);
         reviveTimer = 0;
     }
+}
+
+bool Statistics::CheckForEscape() {
+    RaceManager& race = *RaceManager::instance;
+    if (!race.raceStarted) return false;
+    // The progress point runs along the route beside the racer: what is left of the way to it,
+    // across the route, is the racer's distance from the route.
+    float fromRoute = 0;
+    if (const auto* tracker = GetComponent<ProgressTracker>()) {
+        const Vector3 away = GetTransform().Position() - tracker->progressPoint.position;
+        const Vector3 along = tracker->progressPoint.direction.Normalized();
+        fromRoute = (away - along * Vector3::Dot(away, along)).Magnitude();
+    }
+    const bool wasOffTrack = offTrack_.OffTrack();
+    const bool respawn = offTrack_.Update(GetTransform().Position(), fromRoute, Time::Delta());
+    if (offTrack_.OffTrack() && !wasOffTrack && IsPlayer() && !toldRespawn_) {
+        toldRespawn_ = true;
+        if (race.showRaceInfoMessages) ShowRaceInfo(RespawnHint(), 3);
+    }
+    if (!respawn) return false;
+    race.RespawnRacer(&GetTransform(), lastPassedNode.Get(), RaceManager::kRespawnIgnoreCollisionTime);
+    reviveTimer = 0;
+    return true;
+}
+
+std::string Statistics::RespawnHint() const {
+    const InputManager* bindings = InputManager::instance.Get();
+    if (!bindings) return "Respawn";
+    const auto* control = GetComponent<PlayerControl>();
+    if (control && control->inputController == InputController::XboxController)
+        return "Respawn: " + bindings->xboxControllerInput.respawnButton;
+    return "Respawn: " + std::string(EnumName(bindings->keyboardInput.respawnKey));
 }
 
 void Statistics::OnTriggerEnter(Collider& other) {

@@ -1,7 +1,8 @@
 #pragma once
 // Statistics: a racer's scorecard and referee. It keeps the racer's name, position, laps,
 // checkpoints and clocks, counts a lap only when the whole route was driven, registers checkpoints
-// and speed traps, watches for wrong-way driving and a flipped vehicle, saves the player's best
+// and speed traps, watches for wrong-way driving, a flipped vehicle and a racer who has left the
+// track for good (out of the world, or far beyond the barriers), saves the player's best
 // lap per track, and hands the racer between the player and the computer driver.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/transform.h"
 #include "track/checkpoint.h"
+#include "track/off_track_watch.h"
 
 namespace redline {
 
@@ -99,9 +101,18 @@ protected:
     void OnTriggerEnter(Collider& other) override;
 
 private:
+    /// Puts back a racer who has left the track for good (fallen out of the world, or far beyond
+    /// the barriers); true when it asked for the respawn.
+    bool CheckForEscape();
+    /// "Respawn: " and the player's respawn key or button.
+    std::string RespawnHint() const;
     void SaveBestTime();
     void ShowRaceInfo(const std::string& info, float time) const;
     bool IsPlayer() const { return CompareTag("Player"); }
+
+    OffTrackWatch offTrack_;
+    /// The player has been told how to respawn.
+    bool toldRespawn_ = false;
 };
 
 }  // namespace redline

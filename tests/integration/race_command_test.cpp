@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/data_dir.h"
+#include "platform/storage/key_value_store.h"
 #include "support/redline_process.h"
 #include "support/temp_dir.h"
 
@@ -124,11 +126,19 @@ TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
         const char* args;
         const char* says;
     } cases[] = {
-        {"--track Atlantis", "unknown track 'Atlantis'"},
-        {"--track Coastline --vehicle Unicycle", "unknown vehicle 'Unicycle'"},
+        // A refused name is named, with the valid ones (and the nearest, when one is near).
+        {"--track Atlantis", "unknown track 'Atlantis'. The tracks are: Coastline, Hillclimb."},
+        {"--track Hilclimb", "unknown track 'Hilclimb'; did you mean 'Hillclimb'?"},
+        {"--track Coastline --vehicle Unicycle",
+         "unknown vehicle 'Unicycle'. The vehicles are: Comet, Falcon, Sprite, Titan."},
         {"--track Coastline --vehicle ../scenes/Coastline", "unknown vehicle"},
-        {"--track Coastline --type Demolition", "unknown race type 'Demolition'"},
-        {"--track Coastline --difficulty easy", "unknown difficulty 'easy'"},
+        {"--track Coastline --type Demolition", "The race types are: Circuit, LapKnockout,"},
+        {"--track Coastline --difficulty extreme",
+         "unknown difficulty 'extreme'. The difficulties are: Easy, Medium, Hard."},
+        // An option not understood is named, with the nearest valid one.
+        {"--trak Coastline", "unknown option '--trak'; did you mean '--track'?"},
+        {"--track Coastline --opponent 3", "did you mean '--opponents'?"},
+        {"--track Coastline stray", "unexpected argument 'stray'"},
         {"--track Coastline --laps 0", "--laps"},
         {"--track Coastline --opponents 8", "--opponents"},
         {"--laps 2", "--track"},
@@ -138,6 +148,25 @@ TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST(RaceCommandTest, NamesAreTakenWhateverTheirCaseAndSavedInTheirOwnSpelling) {
+    TempDir data;
+    const ProcessResult run = Race(
+        "--track coastline --type timetrial --difficulty hard --vehicle titan --seconds 1 --json",
+        data);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const nlohmann::json result = nlohmann::json::parse(run.output, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << run.output;
+    EXPECT_EQ(result["track"], "Coastline");
+    EXPECT_EQ(result["raceType"], "TimeTrial");
+    EXPECT_EQ(result["racers"][0]["vehicle"], "Titan");
+    // The race reads the saved keys the menu writes: in the game's own spelling.
+    auto store = KeyValueStore::Open(data.Path() / kStoreFileName);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("AiDifficulty"), "Hard");
+    EXPECT_EQ(store->GetString("PlayerVehicle"), "Titan");
+    EXPECT_EQ(store->GetString("RaceType"), "TimeTrial");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/app/application.h"
+#include "platform/app/command_names.h"
 #include "platform/app/scene_manager.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/audio/audio_system.h"
@@ -62,8 +63,10 @@ void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
         ->check(Seconds(true));
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(WholeNumber(0));
-    cli.add_option("--frame-time", o.frameTime, "Seconds per frame of a headless run (1/60)")
-        ->check(Seconds(false));
+    cli.add_option("--frame-time", o.frameTime,
+                   "Seconds of game time per frame (1/60); in a window, a fixed step per frame")
+        ->check(Seconds(false))
+        ->each([&o](const std::string&) { o.fixedFrameStep = true; });
     cli.add_option("--seed", o.seed, "Seed of the random generator, for a repeatable run")
         ->check(WholeNumber(0));
     cli.add_option("--data-dir", o.dataDir,
@@ -85,30 +88,72 @@ void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
 }
 
+std::optional<int> ParseOrExplain(CLI::App& cli, int argc, char** argv, std::string_view program) {
+    cli.allow_extras();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        // An option not understood explains more than what it left missing.
+        std::string problem = UnknownArgumentMessage(cli, cli.remaining());
+        std::cerr << program << ": " << (problem.empty() ? e.what() : problem) << "\nRun '"
+                  << program << " --help' for the options.\n";
+        return 2;
+    }
+    if (std::string problem = UnknownArgumentMessage(cli, cli.remaining()); !problem.empty()) {
+        std::cerr << program << ": " << problem << "\nRun '" << program
+                  << " --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
 std::string CheckRunOptions(const AppOptions& o) {
     if (!o.screenshot.empty() && o.headless)
         return "--screenshot needs a window; it cannot be used with --headless";
     return {};
 }
 
-std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
+std::string UnknownCommandMessage(std::string_view word, const std::vector<CommandInfo>& commands) {
+    std::vector<std::string> names;
+    for (const CommandInfo& c : commands) names.push_back(c.name);
+    std::string message = "unknown command '" + std::string(word) + "'";
+    if (std::string near = NearestName(word, names); !near.empty())
+        message += "; did you mean '" + near + "'?";
+    return message;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o,
+                                    const std::vector<CommandInfo>& commands) {
     CLI::App cli{
         "Redline: a motorbike racing game.\n"
         "Opens a window where there is a display; with --headless (or without a display)\n"
         "it runs the game without window, sound or devices, as fast as the CPU allows."};
+    cli.name("redline");
+    if (!commands.empty()) {
+        std::string footer = "Commands (redline COMMAND --help for each):\n";
+        for (const CommandInfo& c : commands) footer += "  " + c.name + "  " + c.summary + "\n";
+        cli.footer(footer);
+    }
     cli.add_option("--scene", o.scene, "Scene to start in (a name from the build list)");
     AddRunOptions(cli, o);
     bool version = false;
     cli.add_flag("--version", version, "Print the version and where the resources are read from");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "redline: " << e.what() << "\nRun 'redline --help' for the options.\n";
+    // A word among the options is a command in the wrong place or a mistyped one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.empty() || arg[0] == '-') continue;
+        // A word after an option is its value, unless the option is a known flag.
+        const CLI::Option* before = i > 1 ? cli.get_option_no_throw(argv[i - 1]) : nullptr;
+        if (i > 1 && (!before || before->get_expected_min() > 0)) continue;
+        std::cerr << "redline: " << UnknownCommandMessage(arg, commands)
+                  << " (a command comes first: redline COMMAND [OPTIONS])"
+                  << "\nRun 'redline --help' for the commands and options.\n";
         return 2;
     }
+    if (std::optional<int> exit = ParseOrExplain(cli, argc, argv, "redline")) return exit;
     if (version) {
         std::cout << "redline " << REDLINE_VERSION << "\nresources: "
                   << (o.resourceDir.empty() ? ResourceDirectory() : o.resourceDir).string() << '\n';
@@ -161,8 +206,10 @@ int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
     return 0;
 }
 
-/// Real-time frames in the window until it closes, the game quits or a limit is reached. With
-/// --screenshot, the chosen frame is captured and written, and the run stops there.
+/// Frames in the window until it closes, the game quits or a limit is reached. Game time follows
+/// the wall clock, or, with a fixed step (--frame-time, --screenshot), advances by the same step
+/// every frame however long the frame took. With --screenshot, the chosen frame is captured and
+/// written, and the run stops there.
 int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     using Clock = std::chrono::steady_clock;
     RenderSystem& render = engine.Service<RenderSystem>();
@@ -170,7 +217,8 @@ int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
     constexpr double kShortestFrame = 1.0 / 250.0;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
-    double frameSeconds = 1.0 / 60.0;
+    const bool fixedStep = o.fixedFrameStep || !o.screenshot.empty();
+    double frameSeconds = fixedStep ? o.frameTime : 1.0 / 60.0;
     while (true) {
         const uint64_t frame = engine.TimeValues().frameCount + 1;
         const bool shoot = !o.screenshot.empty() && frame == o.screenshotFrame;
@@ -194,10 +242,11 @@ int RunWindowed(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunS
             std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));
             now = Clock::now();
         }
-        frameSeconds = std::chrono::duration<double>(now - last).count();
+        if (!fixedStep) frameSeconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (LimitReached(o, hooks, engine, std::chrono::duration<double>(now - start).count()))
-            break;
+        const double elapsed = fixedStep ? stats.simulatedSeconds
+                                         : std::chrono::duration<double>(now - start).count();
+        if (LimitReached(o, hooks, engine, elapsed)) break;
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -22,8 +24,12 @@ struct AppOptions {
     double seconds = 0;
     /// Stop after this many frames; 0: no frame limit.
     uint64_t frames = 0;
-    /// Seconds per frame of a headless run.
+    /// Seconds per frame of a headless run, and of a windowed run with a fixed step.
     double frameTime = 1.0 / 60.0;
+    /// A windowed run advances game time by `frameTime` every frame instead of following the
+    /// wall clock (set by --frame-time, and implied by --screenshot), so frame N is always the
+    /// same moment of the game.
+    bool fixedFrameStep = false;
     std::optional<uint64_t> seed;
     /// Where the saved data and the log live; empty: the default data folder.
     std::filesystem::path dataDir;
@@ -63,9 +69,23 @@ struct RunHooks {
 /// environment, or SDL is told which video driver to use.
 bool DisplayAvailable();
 
+/// A command of the program (`redline race ...`), for the help and for telling a mistyped one.
+struct CommandInfo {
+    std::string name;
+    /// One line of what it does.
+    std::string summary;
+};
+
 /// Parses the command line. Returns the exit code to leave with (0 after --help, 2 for a usage
-/// error, with a message on standard error), or nothing when the program should run.
-std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+/// error, with a message on standard error), or nothing when the program should run. The help
+/// lists `commands`; a word that is none of them is refused as an unknown command.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options,
+                                    const std::vector<CommandInfo>& commands = {});
+/// The message for a word that names no command, with the nearest command when one is near.
+std::string UnknownCommandMessage(std::string_view word, const std::vector<CommandInfo>& commands);
+/// Parses with `cli`; the exit code to leave with when it was help or a usage error (an unknown
+/// option is named, with the nearest valid one), or nothing. `program` prefixes the messages.
+std::optional<int> ParseOrExplain(CLI::App& cli, int argc, char** argv, std::string_view program);
 /// Adds the options of a run (--headless, --seed, --data-dir, ...) to a command's own parser.
 void AddRunOptions(CLI::App& cli, AppOptions& options);
 /// A command-line check for a count: a whole number written in digits, from `min` to `max`.

@@ -45,6 +45,11 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return World().Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                         RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+    return World().SphereCast(origin, radius, direction, hit, maxDistance, layerMask);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, uint32_t layerMask) {
     return World().RaycastAll(origin, direction, maxDistance, layerMask);

@@ -29,6 +29,11 @@ public:
     /// The same, with what the ray leaves out and the neighbourhood it looks in first.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance, uint32_t layerMask, const RayOptions& options);
+    /// The first such collider a ball of `radius` metres meets moving from `origin` along
+    /// `direction` (`hit.distance`: how far its centre travels). One it starts in is not met.
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                           RaycastHit& hit, float maxDistance = kInfinity,
+                           uint32_t layerMask = kDefaultRaycastLayers);
     /// Every such collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

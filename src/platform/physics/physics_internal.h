@@ -14,6 +14,7 @@
 
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/swept_dynamics_world.h"
 
 namespace redline {
 
@@ -158,25 +159,6 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-/// Bullet's world with one change: at each step it recomputes the bounds of moving bodies only.
-/// Bullet's own loop also recomputes every active static object (plain collision objects are
-/// active unless told otherwise) and hands each to the broadphase as if it had moved, which
-/// keeps a track's hundreds of static colliders out of the broadphase's tree of things at rest.
-/// Static colliders and triggers get new bounds when they move (PhysicsWorld::SyncOwnObjectPose).
-class StepWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override {
-        ++bodyBoundsVersion;
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
-        }
-    }
-    /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
-    uint64_t bodyBoundsVersion = 1;
-};
-
 /// The bodies' broadphase bounds side by side, as of one bodyBoundsVersion, for ray casts that
 /// test every body (ray neighbourhoods).
 struct BodyBounds {
@@ -190,7 +172,7 @@ struct BulletWorld {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
     std::vector<BodyBounds> bodyBounds;

@@ -227,6 +227,54 @@ void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const V
     nearby.version_ = staticVersion_;
 }
 
+namespace {
+
+/// The closest hit of a swept ball on a layer of the mask, triggers skipped.
+struct LayerSweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    LayerSweepCallback(const btVector3& from, const btVector3& to, uint32_t layerMask)
+        : ClosestConvexResultCallback(from, to), layerMask(layerMask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+               (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool world) override {
+        // A ball that starts inside a collider is not stopped by it.
+        if (result.m_hitFraction <= 0) return 1;
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, world);
+    }
+    uint32_t layerMask;
+    int part = -1;
+};
+
+}  // namespace
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              RaycastHit& hit, float maxDistance, uint32_t layerMask) const {
+    const Vector3 dir = direction.Normalized();
+    if (!IsFinite(origin) || dir == Vector3::Zero() || !(maxDistance > 0) || !(radius > 0))
+        return false;
+    const float length = std::min(maxDistance, 1e5f);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    btSphereShape ball(radius);
+    LayerSweepCallback callback(from, to, layerMask);
+    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    bullet_->world.convexSweepTest(&ball, a, b, callback);
+    if (!callback.hasHit()) return false;
+    hit = RaycastHit{};
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    hit.distance = callback.m_closestHitFraction * length;
+    if (const PhysicsActor* actor = ActorOf(callback.m_hitCollisionObject)) {
+        hit.collider = actor->ColliderAt(callback.part);
+        hit.rigidbody = actor->body;
+    }
+    return true;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
                                                  float maxDistance, uint32_t layerMask) const {
     const Vector3 dir = direction.Normalized();

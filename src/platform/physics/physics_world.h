@@ -50,6 +50,11 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, uint32_t layerMask, const RayOptions& options) const;
     /// Every such collider along the ray, nearest first.
+    /// The first non-trigger collider on a layer in `layerMask` that a ball of `radius` metres
+    /// meets moving from `origin` along `direction` for up to `maxDistance` metres; `hit.distance`
+    /// is how far the ball's centre travels. A collider the ball starts in is not met.
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                    RaycastHit& hit, float maxDistance, uint32_t layerMask) const;
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                        float maxDistance, uint32_t layerMask) const;
 

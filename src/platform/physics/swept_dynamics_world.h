@@ -1,0 +1,50 @@
+#pragma once
+// The Bullet world the physics runs on: Bullet's discrete world, with continuous collision for
+// the bodies it cannot sweep itself. Bullet clamps a fast body's motion only when the body's
+// shape is convex, and then sweeps a small ball around its centre; our bodies are compounds (a
+// motorbike is a long box on a compound), so at racing speed a bike's nose went a metre and more
+// into a barrier within one step and came out on the far side. Here every convex part of a fast
+// compound body is swept along the step's motion against the static solid boxes, balls and
+// capsules of the world (the barriers); the body stops where the first part meets one, keeping
+// its velocity, and the next step's contacts take the impact from there. Road meshes and the
+// terrain are left to the wheels and the ordinary contacts: nothing thin stands up out of them.
+//
+// At each step it also recomputes the bounds of moving bodies only. Bullet's own loop recomputes
+// every active static object too (plain collision objects are active unless told otherwise) and
+// hands each to the broadphase as if it had moved, which keeps a track's hundreds of static
+// colliders out of the broadphase's tree of things at rest. Static colliders and triggers get new
+// bounds when they move (PhysicsWorld::SyncOwnObjectPose).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+
+namespace redline {
+
+class SweptDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    /// How far past the point where the sweep stops a stopped body goes on into the collider it
+    /// met (metres, along its normal): past the collision margins, so that contacts exist in the
+    /// next step.
+    static constexpr btScalar kContactDepth = 0.1f;
+    /// A part that would end its step less deep than this in a collider (metres) is left to the
+    /// contacts, which push it out the shortest way.
+    static constexpr btScalar kShallowDepth = 0.1f;
+
+    void updateAabbs() override;
+    /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
+    uint64_t bodyBoundsVersion = 1;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    /// The fraction of the motion from the body's pose to `predicted` that its parts can travel
+    /// before one meets a static convex collider (1: the whole motion), and that collider's
+    /// surface normal there.
+    btScalar FirstHit(const btRigidBody& body, const btTransform& predicted, btVector3& normal);
+};
+
+}  // namespace redline

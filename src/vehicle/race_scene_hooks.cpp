@@ -12,12 +12,6 @@
 
 namespace redline {
 
-Component* FindComponentByName(const GameObject& object, std::string_view typeName) {
-    for (const auto& c : object.Components())
-        if (c->TypeName() == typeName && c->IsActiveAndEnabled()) return c.get();
-    return nullptr;
-}
-
 bool RaceManagerExists() {
     const RaceManager* race = RaceManager::instance.Get();
     return race && race->IsActiveAndEnabled();

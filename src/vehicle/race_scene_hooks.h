@@ -16,9 +16,6 @@ class Component;
 class GameObject;
 class ReplayManager;
 
-/// The component of the given type name on `object`, or null.
-Component* FindComponentByName(const GameObject& object, std::string_view typeName);
-
 /// True when the scene has a race manager: it then decides when vehicles may drive.
 bool RaceManagerExists();
 /// The scene's replay manager, or null.

@@ -35,12 +35,55 @@ struct OpenAlDevice::Handles {
     }
 };
 
+AlBuffer& AlBuffer::operator=(AlBuffer&& other) noexcept {
+    if (this != &other) {
+        AlBuffer old(std::exchange(id_, std::exchange(other.id_, 0)));
+    }
+    return *this;
+}
+
+AlBuffer::~AlBuffer() {
+    if (id_) alDeleteBuffers(1, &id_);
+}
+
+AlSource& AlSource::operator=(AlSource&& other) noexcept {
+    if (this != &other) {
+        AlSource old(std::exchange(id_, std::exchange(other.id_, 0)));
+    }
+    return *this;
+}
+
+AlSource::~AlSource() {
+    if (!id_) return;
+    // A buffer cannot be deleted while a source still holds it.
+    alSourceStop(id_);
+    alSourcei(id_, AL_BUFFER, 0);
+    alDeleteSources(1, &id_);
+}
+
+namespace {
+
+/// A new buffer name, or an empty one when OpenAL has none to give.
+AlBuffer NewBuffer() {
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    return AlBuffer(alGetError() == AL_NO_ERROR ? id : 0);
+}
+
+AlSource NewSource() {
+    alGetError();
+    ALuint id = 0;
+    alGenSources(1, &id);
+    return AlSource(alGetError() == AL_NO_ERROR ? id : 0);
+}
+
+}  // namespace
+
 OpenAlDevice::OpenAlDevice(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 
-OpenAlDevice::~OpenAlDevice() {
-    while (!streams_.empty()) Stop(streams_.begin()->first);
-    for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
-}
+// The members free their OpenAL names in the right order: voices, streams' buffers, buffers.
+OpenAlDevice::~OpenAlDevice() = default;
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
     auto h = std::make_unique<Handles>();
@@ -93,22 +136,18 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int frequency, std::str
 uint32_t OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
     auto it = buffers_.find(clip.get());
     if (it != buffers_.end()) {
-        if (it->second.clip.lock() == clip) return it->second.id;
+        if (it->second.clip.lock() == clip) return it->second.buffer.id();
         // A freed clip's address was reused by a new one.
-        alDeleteBuffers(1, &it->second.id);
         buffers_.erase(it);
     }
-    alGetError();
-    ALuint id = 0;
-    alGenBuffers(1, &id);
+    AlBuffer buffer = NewBuffer();
+    if (!buffer.id()) return 0;
     const auto data = clip->Data();
-    alBufferData(id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.data(),
-                 static_cast<ALsizei>(data.size_bytes()), clip->frequency);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &id);
-        return 0;
-    }
-    buffers_[clip.get()] = {clip, id};
+    alBufferData(buffer.id(), clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                 data.data(), static_cast<ALsizei>(data.size_bytes()), clip->frequency);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    const uint32_t id = buffer.id();
+    buffers_[clip.get()] = {clip, std::move(buffer)};
     return id;
 }
 
@@ -117,10 +156,10 @@ uint32_t OpenAlDevice::Start(const std::shared_ptr<AudioClip>& clip, double offs
     if (clip->Streamed()) return StartStream(clip, offsetSeconds, settings);
     const ALuint buffer = BufferFor(clip);
     if (!buffer) return 0;
-    alGetError();
-    ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    AlSource voice = NewSource();
+    if (!voice.id()) return 0;
+    const ALuint source = voice.id();
+    voices_[source] = std::move(voice);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     Update(source, settings);
@@ -137,21 +176,20 @@ uint32_t OpenAlDevice::StartStream(const std::shared_ptr<AudioClip>& clip, doubl
     if (!stream.decoder) return 0;
     const auto frame = static_cast<int64_t>(offsetSeconds * clip->frequency);
     if (frame > 0 && frame < clip->samples) stream.decoder->Seek(frame);
-    alGetError();
-    ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return 0;
-    alGenBuffers(Stream::kBuffers, stream.buffers.data());
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteSources(1, &source);
-        return 0;
-    }
+    for (AlBuffer& buffer : stream.buffers)
+        if (!(buffer = NewBuffer()).id()) return 0;
+    AlSource voice = NewSource();
+    if (!voice.id()) return 0;
+    const ALuint source = voice.id();
     stream.clip = clip;
     stream.loop = settings.loop;
     stream.block.resize(static_cast<size_t>(Stream::kBlockFrames) * clip->channels);
     Stream& s = streams_[source] = std::move(stream);
-    for (ALuint buffer : s.buffers)
+    voices_[source] = std::move(voice);
+    for (const AlBuffer& b : s.buffers) {
+        ALuint buffer = b.id();
         if (Fill(s, buffer)) alSourceQueueBuffers(source, 1, &buffer);
+    }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     Update(source, settings);
     alSourcePlay(source);
@@ -219,14 +257,9 @@ void OpenAlDevice::Update(uint32_t voice, const VoiceSettings& s) {
 }
 
 void OpenAlDevice::Stop(uint32_t voice) {
-    ALuint id = voice;
-    alSourceStop(id);
-    alSourcei(id, AL_BUFFER, 0);
-    alDeleteSources(1, &id);
-    if (auto stream = streams_.find(voice); stream != streams_.end()) {
-        alDeleteBuffers(Stream::kBuffers, stream->second.buffers.data());
-        streams_.erase(stream);
-    }
+    // The source lets its buffers go before the stream's buffers are deleted.
+    voices_.erase(voice);
+    streams_.erase(voice);
 }
 
 void OpenAlDevice::SetListenerGain(float gain) {
@@ -236,7 +269,6 @@ void OpenAlDevice::SetListenerGain(float gain) {
 void OpenAlDevice::CollectBuffers() {
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (it->second.clip.expired()) {
-            alDeleteBuffers(1, &it->second.id);
             it = buffers_.erase(it);
         } else {
             ++it;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -28,6 +29,34 @@ struct VoiceSettings {
     Vector3 position;
     float minDistance = 1;
     float maxDistance = 500;
+};
+
+/// An OpenAL buffer name, deleted when the last owner lets it go. Empty (0) when default made.
+class AlBuffer {
+public:
+    AlBuffer() = default;
+    explicit AlBuffer(uint32_t id) : id_(id) {}
+    AlBuffer(AlBuffer&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    AlBuffer& operator=(AlBuffer&& other) noexcept;
+    ~AlBuffer();
+    uint32_t id() const { return id_; }
+
+private:
+    uint32_t id_ = 0;
+};
+
+/// An OpenAL source name: stopped, emptied and deleted with its owner.
+class AlSource {
+public:
+    AlSource() = default;
+    explicit AlSource(uint32_t id) : id_(id) {}
+    AlSource(AlSource&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    AlSource& operator=(AlSource&& other) noexcept;
+    ~AlSource();
+    uint32_t id() const { return id_; }
+
+private:
+    uint32_t id_ = 0;
 };
 
 class OpenAlDevice {
@@ -69,7 +98,7 @@ private:
         static constexpr int kBlockFrames = 8192;
         std::shared_ptr<AudioClip> clip;
         std::unique_ptr<AudioClip::Decoder> decoder;
-        std::array<uint32_t, kBuffers> buffers{};
+        std::array<AlBuffer, kBuffers> buffers;
         std::vector<int16_t> block;
         bool loop = false;
         /// The file has been read to its end and the voice does not loop.
@@ -80,13 +109,16 @@ private:
     /// Decodes the next block into `buffer`; false when nothing is left to play.
     bool Fill(Stream& stream, uint32_t buffer);
 
+    // Declared in the order they must be built: the context first, then the sample buffers, the
+    // streams' buffers, and last the voices that play them (destroyed first).
     std::unique_ptr<Handles> handles_;
     struct Buffer {
         std::weak_ptr<AudioClip> clip;
-        uint32_t id = 0;
+        AlBuffer buffer;
     };
     std::map<const AudioClip*, Buffer> buffers_;
     std::map<uint32_t, Stream> streams_;
+    std::map<uint32_t, AlSource> voices_;
 };
 
 }  // namespace redline

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// DecodeUtf8 comes with the font.
+// DecodeUtf8 lives with the font's glyph lookup.
 #include "platform/render/font.h"
 
 namespace redline {

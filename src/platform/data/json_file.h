@@ -14,9 +14,9 @@ namespace redline {
 
 /// Parses `text`; false with `error` saying what is wrong and where (a number too large for a
 /// double is an error too, not an exception).
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
+[[nodiscard]] bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 /// Reads and parses a JSON file; false with `error` naming the file and the line on failure.
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+[[nodiscard]] bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 /// `v` as a whole number from `min` to `max`: an integer, or a number with nothing after the
 /// point (2.0). Nothing for anything else, including whole numbers beyond 64 bits.

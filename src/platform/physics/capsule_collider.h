@@ -20,7 +20,7 @@ class CapsuleCollider final : public Collider {
     void Fields(FieldVisitor& v) override;
 
 protected:
-    bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
+    [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
 };
 

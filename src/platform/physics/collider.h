@@ -52,7 +52,7 @@ protected:
 
     /// Makes the Bullet shape from the fields, for an object of world scale `scale`. False, with
     /// `error` saying why, when the fields describe no usable shape.
-    virtual bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const = 0;
+    [[nodiscard]] virtual bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const = 0;
     /// The fields BuildShape depends on, so the world notices edits.
     virtual void ShapeFields(ShapeKey& key) const = 0;
     /// Only convex primitives may move with a body; meshes and terrains are static.

@@ -19,7 +19,7 @@ class MeshCollider final : public Collider {
     void Fields(FieldVisitor& v) override;
 
 protected:
-    bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
+    [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
     bool CanMove() const override { return convex; }
 };

@@ -21,7 +21,7 @@ class TerrainCollider final : public Collider {
     void Fields(FieldVisitor& v) override;
 
 protected:
-    bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
+    [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
     bool CanMove() const override { return false; }
 };

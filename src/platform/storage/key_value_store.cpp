@@ -168,10 +168,7 @@ void KeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string& action)
     if (notSaved_.empty()) notSaved_ = "could not " + action + ": " + FailureText(rc);
     // A failed statement normally ends its own transaction; make sure none is left open to
     // swallow the writes that follow.
-    if (!sqlite3_get_autocommit(db_.get())) {
-        std::string ignored;
-        ExecuteSql(db_.get(), "ROLLBACK", ignored);
-    }
+    RollBack(db_.get());
 }
 
 void KeyValueStore::ReportFailure(int code, const std::string& action) const {

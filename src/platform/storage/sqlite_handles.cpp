@@ -26,6 +26,10 @@ bool ExecuteSql(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
+void RollBack(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 StatementUse::~StatementUse() {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);

@@ -23,7 +23,10 @@ using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 SqliteStatement PrepareStatement(sqlite3* db, const char* sql);
 
 /// Runs constant SQL (no values from outside); false with `error` set if it fails.
-bool ExecuteSql(sqlite3* db, const char* sql, std::string& error);
+[[nodiscard]] bool ExecuteSql(sqlite3* db, const char* sql, std::string& error);
+/// Rolls back the open transaction, if any. Best effort: it runs after a failure that has
+/// already been reported, and a failed rollback leaves nothing more to undo.
+void RollBack(sqlite3* db);
 
 /// Resets a statement and drops its bindings when it goes out of scope, so no statement is left
 /// holding a read transaction open or pointing at a caller's buffer.

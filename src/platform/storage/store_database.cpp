@@ -144,8 +144,7 @@ bool CreateSchema(sqlite3* db, std::string& error) {
                             "PRAGMA application_id=" + std::to_string(kApplicationId) + "; " +
                             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
     if (ExecuteSql(db, sql.c_str(), error)) return true;
-    std::string ignored;
-    ExecuteSql(db, "ROLLBACK", ignored);
+    RollBack(db);
     return false;
 }
 
@@ -230,7 +229,7 @@ bool CopyRows(sqlite3* db, const std::function<void(sqlite3_stmt*)>& rows) {
     if (!insert || !ExecuteSql(db, "BEGIN IMMEDIATE", error)) return false;
     rows(insert.get());
     if (ExecuteSql(db, "COMMIT", error)) return true;
-    ExecuteSql(db, "ROLLBACK", error);
+    RollBack(db);
     return false;
 }
 

@@ -43,7 +43,7 @@ public:
 
 private:
     GlDevice() = default;
-    bool Init(std::string& error);
+    [[nodiscard]] bool Init(std::string& error);
     void MakeSceneTarget(int width, int height, int samples);
     void BindFramebuffer(GLuint framebuffer);
 

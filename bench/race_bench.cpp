@@ -2,7 +2,7 @@
 // that say what a racer costs. Every race runs in a process of its own, so that its loading cost
 // and its peak memory are its own.
 //
-//   build/default/bench/race_bench [--laps N] [--seed N]
+//   build/default/bench/race_bench [--laps N] [--seed N]     (--help lists the options)
 //       the table: Coastline and Hillclimb with 1, 4 and 8 racers
 //   build/default/bench/race_bench --track NAME --racers N [--laps N] [--seed N]
 //       one race, its figures as one line of key=value pairs
@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -38,6 +39,7 @@
 #include "platform/physics/physics_world.h"
 #include "race/race_command.h"
 #include "race/race_manager.h"
+#include "support/temp_dir.h"
 #include "support/track_race.h"
 #include "track/statistics.h"
 #include "vehicle/motorbike_controller.h"
@@ -77,9 +79,7 @@ struct RacerLog {
 
 /// Runs one race in this process and prints its figures (or its results); the exit code.
 int RunOne(const Options& o) {
-    char pattern[] = "/tmp/redline-race-bench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return 1;
+    const test::TempDir dir;  // a fresh data folder: no saved progress changes the race
 
     RaceRequest request;
     request.track = o.track;
@@ -89,7 +89,7 @@ int RunOne(const Options& o) {
     options.headless = true;
     options.scene = o.track;
     options.seed = o.seed;
-    options.dataDir = dir;
+    options.dataDir = dir.Path();
     options.quiet = true;
     options.seconds = 1800;
 
@@ -172,8 +172,6 @@ int RunOne(const Options& o) {
         return 0;
     };
     const int run = RunApp(options, hooks);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     if (run != 0) {
         std::fprintf(stderr, "race_bench: the race on %s could not run (exit %d)\n",
                      o.track.c_str(), run);
@@ -186,7 +184,8 @@ int RunOne(const Options& o) {
 
 /// Runs this program again for one race and reads back its key=value line.
 std::map<std::string, double> RunChild(const std::string& self, const Options& o) {
-    const std::string out = "/tmp/redline-race-bench-" + std::to_string(getpid()) + ".txt";
+    const test::TempDir dir;
+    const std::string out = (dir / "figures.txt").string();
     std::vector<std::string> args = {self,         "--track", o.track,
                                      "--racers",   std::to_string(o.racers),
                                      "--laps",     std::to_string(o.laps),
@@ -212,7 +211,6 @@ std::map<std::string, double> RunChild(const std::string& self, const Options& o
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) figures["failed"] = 1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::remove(out.c_str());
     return figures;
 }
 
@@ -241,26 +239,25 @@ int RunTable(const std::string& self, Options o) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--results")
-            o.results = true;
-        else if (arg == "--track" && hasValue)
-            o.track = argv[++i];
-        else if (arg == "--racers" && hasValue)
-            o.racers = std::clamp(std::atoi(argv[++i]), 1, kMaxOpponents + 1);
-        else if (arg == "--laps" && hasValue)
-            o.laps = std::clamp(std::atoi(argv[++i]), 1, 50);
-        else if (arg == "--seed" && hasValue)
-            o.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg.starts_with("--benchmark_"))
-            continue;  // scripts/bench hands every program the Google Benchmark flags it was given
-        else {
-            std::fprintf(stderr, "race_bench: unknown argument %s\n", argv[i]);
+    CLI::App cli{"Headless races on the game's tracks, with what a racer costs.", "race_bench"};
+    cli.add_flag("--results", o.results, "Print one race's results (JSON) instead of figures");
+    cli.add_option("--track", o.track, "Race one track in this process (default: the table)");
+    cli.add_option("--racers", o.racers, "Racers in one race")
+        ->check(CLI::Range(1, kMaxOpponents + 1));
+    cli.add_option("--laps", o.laps, "Laps of each race")->check(CLI::Range(1, 50));
+    cli.add_option("--seed", o.seed, "Seed of the random generator");
+    // scripts/bench hands every program the Google Benchmark flags it was given.
+    cli.allow_extras();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;  // help, or a usage error
+    }
+    for (const std::string& extra : cli.remaining())
+        if (!extra.starts_with("--benchmark_")) {
+            std::fprintf(stderr, "race_bench: unknown argument %s\n", extra.c_str());
             return 2;
         }
-    }
     if (!o.track.empty()) return RunOne(o);
     return RunTable(std::filesystem::read_symlink("/proc/self/exe").string(), o);
 }

@@ -39,10 +39,6 @@ void SetColor(const Ref<Text>& label, const Color& c) {
     if (Text* t = label.Get()) t->color = c;
 }
 
-void SetActive(GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 /// The racer in rank slot `slot`, or null (an empty slot, or one without statistics).
 Statistics* RankedRacer(const RankManager& ranks, int slot) {
     if (slot < 0 || slot >= static_cast<int>(ranks.racerRanks.size())) return nullptr;
@@ -71,26 +67,6 @@ Readout Read(const Controller& c) {
     if constexpr (requires { c.nitroCapacity; }) r.nitro = c.nitroCapacity;
     if constexpr (requires { c._speedUnit; }) r.unit = c._speedUnit;
     return r;
-}
-
-/// The drift scorer's figures; the ones a scorer does not keep read as zero.
-struct DriftFigures {
-    float total = 0;
-    float current = 0;
-    float best = 0;
-    float longest = 0;
-    int multiplier = 1;
-};
-
-template <class Scorer>
-DriftFigures Figures(const Scorer& d) {
-    DriftFigures f;
-    f.total = d.totalDriftPoints;
-    if constexpr (requires { d.currentDriftPoints; }) f.current = d.currentDriftPoints;
-    if constexpr (requires { d.bestDrift; }) f.best = d.bestDrift;
-    if constexpr (requires { d.longestDrift; }) f.longest = d.longestDrift;
-    if constexpr (requires { d.driftMultiplier; }) f.multiplier = d.driftMultiplier;
-    return f;
 }
 
 }  // namespace
@@ -316,14 +292,14 @@ Routine RaceUI::RaceInfo(std::string info, float time, Color c) {
 // ---- drift ------------------------------------------------------------------------------------
 
 void RaceUI::DriftLabels() {
-    const DriftPointController* scorer = driftpointcontroller.Get();
-    if (!scorer) return;
-    const DriftFigures drift = Figures(*scorer);
-    SetText(driftUI.totalDriftPoints, FormatN0(drift.total) + " Pts");
+    const DriftPointController* drift = driftpointcontroller.Get();
+    if (!drift) return;
+    SetText(driftUI.totalDriftPoints, FormatN0(drift->totalDriftPoints) + " Pts");
     SetText(driftUI.currentDriftPoints,
-            drift.current > 0 ? "+ " + FormatN0(drift.current) + " Pts" : "");
+            drift->currentDriftPoints > 0 ? "+ " + FormatN0(drift->currentDriftPoints) + " Pts"
+                                          : "");
     SetText(driftUI.driftMultiplier,
-            drift.multiplier >= 2 ? "x " + std::to_string(drift.multiplier) : "");
+            drift->driftMultiplier >= 2 ? "x " + std::to_string(drift->driftMultiplier) : "");
 }
 
 Routine RaceUI::ShowDriftRaceInfo(std::string info, Color c) {
@@ -344,14 +320,13 @@ Routine RaceUI::ShowDriftRaceInfo(std::string info, Color c) {
 }
 
 void RaceUI::FillDriftResults() {
-    const DriftPointController* scorer = driftpointcontroller.Get();
-    if (!scorer || !player) return;
-    const DriftFigures drift = Figures(*scorer);
+    const DriftPointController* drift = driftpointcontroller.Get();
+    if (!drift || !player) return;
     DriftResults& ui = driftResults;
-    SetText(ui.totalPoints, "Total Points : " + FormatN0(drift.total));
+    SetText(ui.totalPoints, "Total Points : " + FormatN0(drift->totalDriftPoints));
     SetText(ui.driftRaceTime, "Time : " + player->totalRaceTime);
-    SetText(ui.bestDrift, "Best Drift : " + FormatN0(drift.best) + " pts");
-    SetText(ui.longestDrift, "Longest Drift : " + FormatFixed(drift.longest, 2) + " s");
+    SetText(ui.bestDrift, "Best Drift : " + FormatN0(drift->bestDrift) + " pts");
+    SetText(ui.longestDrift, "Longest Drift : " + FormatFixed(drift->longestDrift, 2) + " s");
     const int rank = player->rank;
     if (UiImage* m = ui.gold.Get()) m->GetGameObject().SetActive(rank == 1);
     if (UiImage* m = ui.silver.Get()) m->GetGameObject().SetActive(rank == 2);

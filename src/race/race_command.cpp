@@ -198,9 +198,10 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
                  {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
                  {"finishMetres", finishMetres >= 0 ? json(finishMetres) : json(nullptr)},
                  {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
-                 {"bestLap", r.stats->bestLapTime},
+                 {"bestLap", r.stats->HasBestLap() ? r.stats->bestLapTime : ""},
                  {"totalTime", TimeText(r)},
-                 {"bestLapSeconds", r.stats->bestLapCounter},
+                 {"bestLapSeconds",
+                  r.stats->HasBestLap() ? json(r.stats->bestLapCounter) : json(nullptr)},
                  {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
@@ -226,7 +227,7 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         if (r.stats->CompareTag("Player") && name != "You") name += " (you)";
         std::printf("  %-4d %-20s %-10s %-12s %s\n", position++, name.c_str(),
                     r.stats->racerDetails.vehicleName.c_str(),
-                    r.stats->bestLapCounter > 0 ? r.stats->bestLapTime.c_str() : "-",
+                    r.stats->HasBestLap() ? r.stats->bestLapTime.c_str() : "-",
                     TimeText(r).c_str());
     }
     std::printf("\nReward: %s\n",

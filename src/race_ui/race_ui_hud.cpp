@@ -215,7 +215,7 @@ void RaceUI::FillResults(const RaceManager& race) {
         SetText(row.totalTime, racer->knockedOut     ? "Knocked Out"
                                : racer->finishedRace ? racer->totalRaceTime
                                                      : "Running...");
-        SetText(row.bestLapTime, racer->bestLapTime.empty() ? kNoTime : racer->bestLapTime);
+        SetText(row.bestLapTime, racer->HasBestLap() ? racer->bestLapTime : kNoTime);
         SetText(row.vehicleName, racer->racerDetails.vehicleName);
     }
 }

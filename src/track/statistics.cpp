@@ -240,6 +240,11 @@ void Statistics::NewLap() {
     }
 }
 
+bool Statistics::HasBestLap() const {
+    const RaceManager* race = RaceManager::instance.Get();
+    return bestLapCounter > 0 && race && race->timerType == TimerType::CountUp;
+}
+
 void Statistics::CheckForBestTime() {
     if (bestLapCounter == 0) {
         bestLapCounter = lapTimeCounter;

@@ -80,6 +80,9 @@ class Statistics : public Behaviour {
     void RegisterCheckpoint(CheckpointType type, float timeAdd);
     void NewLap();
     void CheckForBestTime();
+    /// Whether `bestLapTime` is the time of a lap: only where the lap clock counts up from zero.
+    /// Count-down races (checkpoints, elimination) run it down as the time left, which is no lap.
+    bool HasBestLap() const;
     void GhostVehicleLogic(bool firstLap, bool beatLastLap);
     void FindPath();
     void FindCheckpoints();

@@ -138,9 +138,13 @@ TEST_P(RaceScoringTest, ATimeTrialSavesARealLapAndCountDownRacesLeaveItAlone) {
     for (const char* type : {"Checkpoints", "Elimination"}) {
         const json race =
             Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 2", data);
-        for (const json& r : race["racers"])
+        for (const json& r : race["racers"]) {
             if (r["player"].get<bool>())
                 EXPECT_EQ(r["laps"], 1) << type << ": the player rode no lap";
+            // A clock counting down measures the time left, not a lap: no best lap to show.
+            EXPECT_EQ(r["bestLap"], "") << type;
+            EXPECT_TRUE(r["bestLapSeconds"].is_null()) << type;
+        }
         auto store = KeyValueStore::Open(data.Path() / "prefs.sqlite3");
         ASSERT_TRUE(store);
         EXPECT_EQ(store->GetFloat(floatKey), saved) << type;

@@ -326,6 +326,7 @@ TEST_F(RaceUITest, ResultsListRacersInFinishingOrderWithTheirStanding) {
     order[0]->finishedRace = true;
     order[0]->totalRaceTime = "01:10:00";
     order[0]->bestLapTime = "00:22:00";
+    order[0]->bestLapCounter = 22;
     order[1]->finishedRace = true;
     order[1]->knockedOut = true;  // finished and knocked out: knocked out wins
     order[2]->bestLapTime = "";
@@ -342,6 +343,11 @@ TEST_F(RaceUITest, ResultsListRacersInFinishingOrderWithTheirStanding) {
     EXPECT_EQ(rows[2].bestLapTime->text, "--:--:--");
     EXPECT_EQ(rows[3].name->text, order[3]->racerDetails.racerName);
     EXPECT_EQ(rows[4].name->text, "") << "no racer, no row";
+    // Where the clock counts down it holds the time left, which is no lap.
+    Race().timerType = TimerType::CountDown;
+    Race().SwitchRaceState(RaceState::Complete);
+    Tick();
+    EXPECT_EQ(rows[0].bestLapTime->text, "--:--:--");
 }
 
 TEST_F(RaceUITest, RewardTextsFillOnlyTheLabelsGiven) {

@@ -41,6 +41,7 @@ SoundFile OpenSound(const std::filesystem::path& file, SF_INFO& info, std::strin
 }  // namespace
 
 struct AudioClip::Decoder::File {
+    explicit File(SoundFile file) : sound(std::move(file)) {}
     SoundFile sound;
 };
 

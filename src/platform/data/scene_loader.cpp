@@ -17,7 +17,7 @@ using nlohmann::json;
 class NodeBuilder {
 public:
     NodeBuilder(const std::string& file, std::vector<LoadError>& errors)
-        : errors_(errors), reader_(file, errors, refs_) {}
+        : reader_(file, errors, refs_) {}
 
     std::unique_ptr<GameObject> Build(const json& node, const std::string& parentPath);
     /// Resolves collected references with `lookup` (a path to an object, or null).
@@ -33,7 +33,6 @@ private:
         reader_.Error(path, field, std::move(message));
     }
 
-    std::vector<LoadError>& errors_;
     std::vector<PendingRef> refs_;
     FieldReader reader_;
 };

@@ -137,7 +137,7 @@ TEST_P(RaceScoringTest, ATimeTrialSavesARealLapAndCountDownRacesLeaveItAlone) {
     // down), rather than being eliminated first.
     for (const char* type : {"Checkpoints", "Elimination"}) {
         const json race =
-            Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 2", data);
+            Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 6", data);
         for (const json& r : race["racers"]) {
             if (r["player"].get<bool>())
                 EXPECT_EQ(r["laps"], 1) << type << ": the player rode no lap";

@@ -67,10 +67,12 @@ protected:
         return bike && body && builder;
     }
 
-    /// The ground (road or terrain) under a point, and its normal.
+    /// The ground (road or terrain) under a point, and its normal; racers (the bike left there
+    /// by the ride before) are not ground.
     static Vector3 Ground(Vector3 p, Vector3* normal = nullptr) {
         RaycastHit hit;
-        if (!Physics::Raycast(p + Vector3{0, 5, 0}, Vector3::Down(), hit, 20)) return p;
+        const uint32_t track = 1u << LayerTable::NameToLayer("Track");
+        if (!Physics::Raycast(p + Vector3{0, 5, 0}, Vector3::Down(), hit, 20, track)) return p;
         if (normal) *normal = hit.normal;
         return hit.point;
     }

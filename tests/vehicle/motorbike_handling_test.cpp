@@ -2,6 +2,7 @@
 // leaning into the turn, and a body that never rolls over however hard it is steered.
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/math/mathf.h"
 #include "vehicle_fixture.h"
@@ -89,6 +90,27 @@ TEST_P(MotorbikeHandlingTest, NeverFlipsFromSteeringAlone) {
     EXPECT_LT(attitude.pitch, 10.0f);
     EXPECT_LT(attitude.airborneSteps, 10);
     EXPECT_LT(std::fabs(bike.GetTransform().Position().y), 0.3f);  // still on the ground
+}
+
+// Full throttle, then nitro, from a standstill on the flat: the engine's torque lifts the nose a
+// little and no more; both wheels stay on the road.
+TEST_P(MotorbikeHandlingTest, FullThrottleFromRestKeepsTheFrontWheelDown) {
+    EXPECT_TRUE(LoadTestTrack({Vehicle(GetParam())}));
+    Steps(25);
+    Motorbike_Controller& bike = *Bike();
+    bike.controllable = true;
+    bike.motorInput = 1;
+    Attitude attitude;
+    for (int i = 0; i < 400; ++i) {  // 8 s, nitro from the fourth
+        bike.usingNitro = i >= 150;
+        Steps(1);
+        attitude.Note(bike);
+    }
+    std::printf("%s: largest pitch %.2f deg, %d steps with a wheel off the ground\n", GetParam(),
+                attitude.pitch, attitude.airborneSteps);
+    RecordProperty("largestPitchCentidegrees", static_cast<int>(attitude.pitch * 100));
+    EXPECT_LT(attitude.pitch, 5.0f);
+    EXPECT_EQ(attitude.airborneSteps, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MotorbikeHandlingTest,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigidbody.h"
+
 namespace redline {
 
 namespace {
@@ -106,12 +109,22 @@ void SweptDynamicsWorld::updateAabbs() {
     }
 }
 
+void SweptDynamicsWorld::LimitSpin(btRigidBody& body) {
+    const PhysicsActor* actor = ActorOf(&body);
+    if (!actor || !actor->body) return;
+    const btScalar limit = actor->body->maxAngularVelocity;
+    const btVector3 spin = body.getAngularVelocity();
+    const btScalar speed = spin.length();
+    if (speed > limit && speed > 0) body.setAngularVelocity(spin * (limit / speed));
+}
+
 void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
     btTransform predicted;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         body->setHitFraction(1);
         if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        LimitSpin(*body);
         body->predictIntegratedTransform(timeStep, predicted);
         const btScalar motion =
             (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();

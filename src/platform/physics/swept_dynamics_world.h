@@ -9,6 +9,11 @@
 // its velocity, and the next step's contacts take the impact from there. Road meshes and the
 // terrain are left to the wheels and the ordinary contacts: nothing thin stands up out of them.
 //
+// A body's cap on its angular speed holds within the step as well: the solver's answer to a hard
+// knock (a bike's nose meeting a barrier high above its centre of mass) can be tens of radians
+// per second, and turning the body by that before the cap is applied after the step would tip a
+// bike most of the way over in one step. The spin is capped before the poses are moved.
+//
 // At each step it also recomputes the bounds of moving bodies only. Bullet's own loop recomputes
 // every active static object too (plain collision objects are active unless told otherwise) and
 // hands each to the broadphase as if it had moved, which keeps a track's hundreds of static
@@ -41,6 +46,8 @@ protected:
     void integrateTransforms(btScalar timeStep) override;
 
 private:
+    /// Caps the body's spin at its rigid body's maximum angular velocity.
+    static void LimitSpin(btRigidBody& body);
     /// The fraction of the motion from the body's pose to `predicted` that its parts can travel
     /// before one meets a static convex collider (1: the whole motion), and that collider's
     /// surface normal there.

@@ -288,12 +288,13 @@ def complete_panel():
 
 
 def replay_panel():
+    # Four speed buttons and the exit, 20 apart, centred in the box.
     speeds = [("Rewind", "<<", "AdjustPlaybackSpeed", "-2"), ("Pause", "II", "PauseReplay", ""),
               ("Play", ">", "AdjustPlaybackSpeed", "1"), ("Fast", ">>", "AdjustPlaybackSpeed", "2")]
     kids = [button(n + "Button", t, "", width=140, height=90, replay=(m, a), anchor=(0.5, 0), pivot=(0.5, 0),
-                   pos=(-330 + 160 * k, 30)) for k, (n, t, m, a) in enumerate(speeds)]
+                   pos=(-360 + 160 * k, 30)) for k, (n, t, m, a) in enumerate(speeds)]
     kids.append(button("ExitButton", "EXIT", "", width=220, height=90, replay=("ExitReplay", ""),
-                       anchor=(0.5, 0), pivot=(0.5, 0), pos=(330, 30)))
+                       anchor=(0.5, 0), pivot=(0.5, 0), pos=(320, 30)))
     kids.append(label("Caption", "REPLAY", 40, "MiddleLeft", AMBER, anchor=(0, 1), pivot=(0, 1), pos=(30, -18), size=(300, 50)))
     bar = image("ProgressBack", PANEL, anchor=(0.5, 1), pivot=(0.5, 1), pos=(80, -24), size=(760, 40), children=[
         node("Progress", [rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),

@@ -27,6 +27,11 @@ CHECKPOINT_SLACK = 1.15
 # which route node 0 (at the line) counts as passed, or the first lap is never counted.
 GRID_FRONT = 20.0
 GRID_DEPTH = GRID_FRONT + 36.0  # metres from the back of the grid to the finish line
+# Cinematic camera spots: the first this far past the finish line, the others spread evenly
+# round the lap, alternately left and right, this far from the centre line and this high above it.
+SPOT_AFTER = 15.0
+SPOT_ACROSS = 18.0
+SPOT_UP = 8.0
 
 
 def catmull_rom(p0, p1, p2, p3, i):
@@ -238,12 +243,16 @@ def scene(t):
                       "components": [trigger([TRIGGER_WIDTH, 5, 4])]})
     objects.append({"name": "NitroTriggers", "children": nitro})
 
-    # Spots for the cinematic camera: beside the road, outside the barriers, a little raised.
+    # Spots for the cinematic camera: beside the road, outside the barriers, raised well above
+    # them. Each spot films a stretch of a few hundred metres, so it mostly looks along the road
+    # at a low angle: lower down, the barriers (and, on Hillclimb, the hillside beyond the first
+    # bends) hide the bike for much of its stretch.
     spots = []
     for k in range(8):
-        d = finish + route.length * k / 8 + 30
+        d = finish + route.length * k / 8 + SPOT_AFTER
         side = 1 if k % 2 else -1
-        spots.append({"name": "Spot%02d" % (k + 1), "transform": transform(route.beside(d, side * 18, 4))})
+        spots.append({"name": "Spot%02d" % (k + 1),
+                      "transform": transform(route.beside(d, side * SPOT_ACROSS, SPOT_UP))})
     objects.append({"name": "CinematicPositions", "children": spots})
 
     # Cameras: the grid view, the player's and the cinematic one; one listener between them.

@@ -15,6 +15,7 @@
 #include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
 #include "replay/ghost_vehicle.h"
+#include "replay/replay_manager.h"
 #include "track/progress_tracker.h"
 #include "track/rank_manager.h"
 
@@ -144,6 +145,14 @@ void Statistics::CheckForWrongway() {
 
 void Statistics::CheckForRespawn() {
     if (finishedRace && knockedOut) return;
+    // A replay puts every racer where it was recorded, step by step: its jumps (back to the
+    // start on each loop, or to wherever a rewind lands) are not a racer lost off the track, and
+    // a respawn would only fight the recording.
+    if (const ReplayManager* replay = ReplayManager::instance.Get();
+        replay && replay->replayState == ReplayState::Playing) {
+        reviveTimer = 0;
+        return;
+    }
     if (CheckForEscape()) return;
     RaceManager& race = *RaceManager::instance;
     const float roll = GetTransform().LocalEulerAngles().z;

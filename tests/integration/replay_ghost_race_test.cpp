@@ -133,8 +133,11 @@ TEST_F(TrackReplayTest, TheTimeTrialGhostIsASilentSeeThroughCopyThatNeverTouches
         EXPECT_EQ(ghost->Name(), "Ghost");
         EXPECT_EQ(ghost->Tag(), "Untagged");
         const int ignore = LayerTable::NameToLayer("IgnoreCollision");
-        for (Transform* t : ghost->GetComponentsInChildren<Transform>(true))
-            if (t != &ghost->GetTransform()) EXPECT_EQ(t->GetGameObject().Layer(), ignore) << t->GetGameObject().Path();
+        for (Transform* t : ghost->GetComponentsInChildren<Transform>(true)) {
+            if (t != &ghost->GetTransform()) {
+                EXPECT_EQ(t->GetGameObject().Layer(), ignore) << t->GetGameObject().Path();
+            }
+        }
         EXPECT_TRUE(ghost->GetComponentsInChildren<Statistics>(true).empty());
         EXPECT_TRUE(ghost->GetComponentsInChildren<ProgressTracker>(true).empty());
         EXPECT_EQ(FindAll<Statistics>().size(), 1u) << "the ghost is not ranked";

@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
 #include "support/race_scenes.h"
@@ -208,6 +209,60 @@ TEST_F(TrackScenesTest, EveryStartTakesRouteNodeZeroBeforeItReachesTheLine) {
                         << p.start << " reaches the line before its tracker takes node 0";
                     p.start.clear();
                 }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace redline::test
+
+namespace redline::test {
+namespace {
+
+// The replay's cinematic camera stands at the trackside spot nearest the bike and looks at it:
+// from each spot the bike must be in sight (not behind a barrier or a hillside) along most of the
+// stretch of road that spot covers, and the spot itself must stand clear above the ground.
+TEST_F(TrackScenesTest, EveryCinematicSpotSeesTheRoadItCovers) {
+    for (const char* track : kTracks) {
+        SCOPED_TRACE(track);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        LoadTrack(track);
+        if (HasFatalFailure()) return;
+        GameObject* parent = FindByName("CinematicPositions");
+        ASSERT_NE(parent, nullptr);
+        std::vector<Transform*> spots;
+        for (Transform* t : parent->GetComponentsInChildren<Transform>(true))
+            if (t != &parent->GetTransform()) spots.push_back(t);
+        ASSERT_EQ(spots.size(), 8u);
+        Tick();  // the built track's colliders join the physics world
+
+        std::vector<int> covered(spots.size()), seen(spots.size());
+        constexpr float kSample = 4, kBikeHeight = 1.0f;
+        for (float d = 0; d < circuit->Length; d += kSample) {
+            const Vector3 bike = circuit->GetRoutePoint(d).position + Vector3::Up() * kBikeHeight;
+            size_t nearest = 0;
+            for (size_t k = 1; k < spots.size(); ++k)
+                if ((spots[k]->Position() - bike).SqrMagnitude() <
+                    (spots[nearest]->Position() - bike).SqrMagnitude())
+                    nearest = k;
+            const Vector3 from = spots[nearest]->Position();
+            const Vector3 way = bike - from;
+            ++covered[nearest];
+            // Anything solid before the last half metre hides the bike.
+            if (!Physics::Raycast(from, way, way.Magnitude() - 0.5f, Physics::kDefaultRaycastLayers))
+                ++seen[nearest];
+        }
+        for (size_t k = 0; k < spots.size(); ++k) {
+            const std::string name = spots[k]->GetGameObject().Name();
+            EXPECT_GT(covered[k], 0) << name << " is never the nearest spot";
+            EXPECT_GE(seen[k], covered[k] * 4 / 5)
+                << name << " sees the bike on " << seen[k] << " of the " << covered[k]
+                << " places it covers";
+            const Vector3 at = spots[k]->Position();
+            EXPECT_FALSE(Physics::Raycast(at + Vector3::Up() * 50, Vector3::Down(), 50 - 0.5f,
+                                          Physics::kDefaultRaycastLayers))
+                << name << " is buried or stands in a barrier";
         }
     }
 }

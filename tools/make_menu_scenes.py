@@ -203,7 +203,7 @@ def loading_panel():
 
 
 def currency_box():
-    return image("CurrencyBox", PANEL, anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(420, 96), children=[
+    return image("CurrencyBox", PANEL, anchor=(1, 1), pivot=(1, 1), pos=(-40, -80), size=(420, 96), children=[
         image("Coin", {"asset": "textures/ui/coin.png"}, anchor=(0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(60, 60)),
         label("Amount", "0", 52, "MiddleRight", AMBER, anchor=(1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 70))])
 

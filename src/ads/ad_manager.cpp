@@ -92,6 +92,11 @@ ConsentPrompt& AdManager::Prompt() {
 }
 
 void AdManager::ShowInterstitialAd() {
+    // Networks never started (an offline start) load nothing: the promotion stands in.
+    if (!initialized_) {
+        ShowInternalAds();
+        return;
+    }
     if (AdNetworkA.InterstitialReady()) {
         AdNetworkA.ShowInterstitialAd();
     } else if (AdNetworkC.VideoReady()) {

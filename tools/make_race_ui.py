@@ -6,7 +6,7 @@
 
 The layout is made on the 1920 x 1080 reference canvas; the canvas scales it to the screen, so
 it reads the same at 1280 x 720 and in a phone-sized window. Text sizes stay at 28 canvas units
-or more (12 pixels at 800 x 480). Colours: white text on dark glass, amber for the player and
+or more (12 pixels at 800 x 480), the figures a rider glances at much larger. Colours: white text on dark glass, amber for the player and
 for warnings, sky blue for nitro (a pair colour-blind players tell apart).
 """
 
@@ -118,21 +118,24 @@ def race_panel():
         label(n, "", 40, "MiddleRight", color=col, anchor=(1, 1), pivot=(1, 1), pos=(-30, -18 - 54 * k), size=(450, 52))
         for k, (n, col) in enumerate([("CurrentLapTime", WHITE), ("PreviousLapTime", DIM),
                                       ("BestLapTime", AMBER), ("TotalTime", DIM)])])
-    rows = [table_row("Row%d" % (k + 1), -16 - 46 * k,
-                      [("Position", 20, 50, "MiddleRight"), ("Name", 90, 300, "MiddleLeft")], 32)
+    rows = [table_row("Row%d" % (k + 1), -8 - 48 * k,
+                      [("Position", 14, 50, "MiddleRight"), ("Name", 84, 300, "MiddleLeft")], 34)
             for k in range(STANDING_ROWS)]
+    for r in rows:
+        r["components"][0]["fields"]["sizeDelta"] = [400, 46]
+        r["components"].append({"type": "UiImage", "fields": {"color": [0.04, 0.06, 0.10, 0.62], "raycastTarget": False}})
     standings = node("Standings", [rect(anchor=(0, 1), pivot=(0, 1), pos=(30, -240), size=(430, 40))], rows)
 
     speedo = image("Speedometer", {"asset": "textures/ui/dial.png"}, anchor=(1, 0), pivot=(1, 0),
                    pos=(-36, 36), size=(340, 340), children=[
         image("Needle", {"asset": "textures/ui/needle.png"}, anchor=(0.5, 0.5), pivot=(1, 0.5),
               pos=(0, 0), size=(150, 18)),
-        image("Hub", {"asset": "textures/ui/map_frame.png"}, color=[1.0, 0.35, 0.1, 1], size=(34, 34)),
-        label("Speed", "0MPH", 58, "MiddleCenter", anchor=(0.5, 0.5), pos=(0, -78), size=(300, 70)),
-        label("GearCaption", "GEAR", 28, "MiddleCenter", color=DIM, anchor=(0.5, 0.5), pos=(0, 58), size=(120, 34)),
+        image("Hub", {"asset": "textures/ui/hub.png"}, size=(40, 40)),
+        label("Speed", "0MPH", 48, "MiddleCenter", anchor=(0.5, 0.5), pos=(0, -82), size=(260, 60)),
+        label("GearCaption", "GEAR", 32, "MiddleCenter", color=DIM, anchor=(0.5, 0.5), pos=(0, 58), size=(120, 34)),
         label("Gear", "0", 64, "MiddleCenter", color=AMBER, anchor=(0.5, 0.5), pos=(0, 104), size=(120, 70))])
     nitro = node("Nitro", [rect(anchor=(1, 0), pivot=(1, 0), pos=(-400, 52), size=(460, 40))], [
-        label("Caption", "NITRO", 30, "MiddleRight", color=SKY, anchor=(0, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(160, 40)),
+        label("Caption", "NITRO", 34, "MiddleRight", color=SKY, anchor=(0, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(160, 40)),
         image("Back", PANEL, color=[1, 1, 1, 1], stretch=((0, 0), (1, 1)), size=(0, 0), children=[
             node("Fill", [rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),
                           {"type": "UiImage", "fields": {"color": SKY, "type": "Filled", "fillMethod": "Horizontal",
@@ -160,7 +163,9 @@ def race_panel():
         label("DriftStatus", "", 40, "MiddleCenter", anchor=(0.5, 0), pivot=(0.5, 0), pos=(-60, 18), size=(440, 56)),
         label("GoldPoints", "", 30, "MiddleRight", [1.0, 0.80, 0.22, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -24), size=(180, 40)),
         label("SilverPoints", "", 30, "MiddleRight", [0.80, 0.83, 0.88, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -70), size=(180, 40)),
-        label("BronzePoints", "", 30, "MiddleRight", [0.85, 0.55, 0.30, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -116), size=(180, 40))])
+        label("BronzePoints", "", 30, "MiddleRight", [0.85, 0.55, 0.30, 1], anchor=(1, 1), pivot=(1, 1), pos=(-24, -116), size=(180, 40))] +
+        [label(n + "Caption", n.upper(), 28, "MiddleRight", DIM, anchor=(1, 1), pivot=(1, 1), pos=(-210, -24 - 46 * k), size=(110, 40))
+         for k, n in enumerate(["Gold", "Silver", "Bronze"])])
 
     panel = node("RacePanel", [full(), animator(duration=0.5)],
                  [position, times, standings, minimap, speedo, nitro, drift] + centre, active=False)
@@ -199,8 +204,8 @@ GRID_ROWS = 8
 RESULT_ROWS = 8
 
 
-def centred_panel(name, width, height, children, slide=(0, -80)):
-    box = image("Box", PANEL, size=(width, height), children=children)
+def centred_panel(name, width, height, children, slide=(0, -80), y=0):
+    box = image("Box", PANEL, pos=(0, y), size=(width, height), children=children)
     return node(name, [full(), {"type": "UiImage", "fields": {"color": [0, 0, 0, 0.35]}}, animator(slide)], [box], active=False)
 
 
@@ -251,24 +256,25 @@ def complete_panel():
     base = "Canvas/RaceCompletePanel/Box/"
     cols = [("Position", 30, 60, "MiddleRight"), ("Name", 120, 400, "MiddleLeft"), ("VehicleName", 540, 200, "MiddleLeft"),
             ("BestLapTime", 760, 200, "MiddleLeft"), ("TotalTime", 980, 240, "MiddleLeft")]
-    header = table_row("Header", -20, cols, 28)
+    header = table_row("Header", -20, cols, 30)
     for lab, text in zip(header["children"], ["#", "RACER", "BIKE", "BEST LAP", "TOTAL"]):
         lab["components"][1]["fields"].update({"text": text, "color": DIM})
-    rows = [table_row("Row%d" % (k + 1), -70 - 50 * k, cols, 34) for k in range(RESULT_ROWS)]
-    results = node("RaceResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -120), size=(1240, 470))], [header] + rows)
+    rows = [table_row("Row%d" % (k + 1), -60 - 46 * k, cols, 34) for k in range(RESULT_ROWS)]
+    results = node("RaceResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -110), size=(1240, 470))], [header] + rows)
     medal = lambda n, colour: image(n, {"asset": "textures/ui/medal_%s.png" % colour}, anchor=(1, 0.5), pivot=(1, 0.5),
                                     pos=(-80, 0), size=(220, 220))
     drift = node("DriftResults", [rect(anchor=(0, 1), pivot=(0, 1), pos=(40, -120), size=(1240, 470))], [
         label(n, "", 44, "MiddleLeft", anchor=(0, 1), pivot=(0, 1), pos=(40, -30 - 80 * k), size=(800, 60))
         for k, n in enumerate(["TotalPoints", "DriftRaceTime", "BestDrift", "LongestDrift"])] +
         [medal("Gold", "gold"), medal("Silver", "silver"), medal("Bronze", "bronze")], active=False)
-    rewards = [label(n, "", 38, "MiddleLeft", AMBER, anchor=(0, 0), pivot=(0, 0), pos=(80, 180 - 48 * k), size=(700, 48))
+    rewards = [label(n, "", 34, "MiddleLeft", AMBER, anchor=(0, 0), pivot=(0, 0), pos=(80, 214 - 42 * k), size=(700, 42))
                for k, n in enumerate(["RewardCurrency", "RewardVehicle", "RewardTrack"])]
     buttons = [button("RestartButton", "RESTART", "Restart", width=300, anchor=(1, 0), pivot=(1, 0), pos=(-680, 40)),
                button("ReplayButton", "REPLAY", "", width=300, replay=("ViewReplay", ""), anchor=(1, 0), pivot=(1, 0), pos=(-360, 40)),
                button("ExitButton", "MENU", "Exit", width=300, anchor=(1, 0), pivot=(1, 0), pos=(-40, 40)),
                button("ChannelButton", "CHANNEL", "OpenChannelPage", width=260, height=72, anchor=(0, 0), pivot=(0, 0), pos=(40, 40))]
-    p = centred_panel("RaceCompletePanel", 1320, 860, [title("RESULTS"), results, drift] + rewards + buttons)
+    # Below the finished text, which stays up at the top of the screen.
+    p = centred_panel("RaceCompletePanel", 1320, 800, [title("RESULTS"), results, drift] + rewards + buttons, y=-70)
     p["components"].append({"type": "FocusGroup", "fields": {"firstSelected": ref(base + "RestartButton", "Button")}})
     refs = {
         "raceResultsPanel": ref(base + "RaceResults"), "driftResultsPanel": ref(base + "DriftResults"),
@@ -333,7 +339,7 @@ def race_ui():
     fields.update(complete_refs)
     # The minimap: a top-down camera over the player, drawn into the race panel's corner.
     minimap_camera = {"name": "MinimapCamera", "transform": {"position": [0, 100, 0], "rotation": [90, 0, 0]},
-                      "components": [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 110,
+                      "components": [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 140,
                                                                     "nearClipPlane": 1, "farClipPlane": 400, "depth": -5}},
                                      {"type": "MinimapFollowTarget", "fields": {"height": 100, "followPosition": True}},
                                      {"type": "MinimapView", "fields": {"mapImage": ref("Canvas/RacePanel/Minimap/Map", "UiImage")}}]}
@@ -350,7 +356,7 @@ def pointer(name, colour, size):
 
 def racer_name():
     def text(n, y, size, colour):
-        return {"name": n, "transform": {"position": [0, y, 0], "rotation": [0, 180, 0]},
+        return {"name": n, "transform": {"position": [0, y, 0]},
                 "components": [{"type": "TextMesh", "fields": {"text": "", "characterSize": size, "fontSize": 48,
                                                                "anchor": "MiddleCenter", "alignment": "Center",
                                                                "color": colour}}], "active": False}
@@ -362,8 +368,8 @@ def racer_name():
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "resources/UI"
-    files = {"RaceUI": race_ui(), "PlayerPointer": pointer("PlayerPointer", AMBER, 14),
-             "OpponentPointer": pointer("OpponentPointer", SKY, 10), "RacerName": racer_name()}
+    files = {"RaceUI": race_ui(), "PlayerPointer": pointer("PlayerPointer", AMBER, 22),
+             "OpponentPointer": pointer("OpponentPointer", SKY, 16), "RacerName": racer_name()}
     for name, data in files.items():
         with open("%s/%s.json" % (out, name), "w") as f:
             json.dump(data, f, indent=1)

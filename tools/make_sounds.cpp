@@ -1,5 +1,6 @@
-// Generates the sounds committed under resources/audio/: the motorbike's engine, nitro and skid
-// loops and crash clips, the race and menu cues, and the music. Run after changing a recipe:
+// Generates the sounds committed under resources/audio/: the motorbike's and the car's engines,
+// the nitro and skid loops and crash clips, the race and menu cues, and the music. Run after
+// changing a recipe:
 //
 //   build/default/tools/make_sounds resources/audio
 //
@@ -27,25 +28,48 @@ void FilterLoop(Samples& s, Filter& filter) {
     for (double& v : s) v = filter.Process(v);
 }
 
+/// What makes one engine's loop: its firing order and the pipes that ring after each pulse.
+struct EngineRecipe {
+    int crankCycles;  ///< whole crank cycles in the one-second loop
+    int cylinders;
+    double cylinderStrength[8];
+    struct Mode {
+        double freq, decay, level;
+    } modes[5];
+    double roarCentre;   ///< intake roar band (Hz)
+    double whineHarmonic;  ///< cam-chain or gear whine, as a multiple of the crank cycle rate
+    uint64_t seed;
+};
+
 /// An inline four at 3600 rpm: four exhaust pulses per crank cycle, 120 a second at pitch 1, so
 /// the sweep to pitch 2 through each gear climbs to a 7200 rpm howl. Each pulse rings the
 /// header pipes' resonances; the four cylinders differ a little and every firing a little more,
 /// as real combustion does, which gives the growl under the howl. Intake roar swells with each
-/// pulse and a faint cam-chain whine rides on top. The loop is one second: 30 whole crank cycles,
-/// and everything that rings on past the end wraps round to the start.
-Samples EngineLoop() {
+/// pulse and a faint cam-chain whine rides on top.
+constexpr EngineRecipe kInlineFour{30, 4, {1.0, 0.93, 0.97, 0.9},
+                                   {{190, 0.0060, 0.7}, {410, 0.0042, 1.0}, {780, 0.0026, 0.75},
+                                    {1520, 0.0014, 0.45}, {3050, 0.0007, 0.2}},
+                                   1300, 24, 7};
+
+/// The car's cross-plane V8 at 1800 rpm: eight pulses per crank cycle, again 120 a second at
+/// pitch 1, but the uneven firing of the two banks gives the burble, and the longer, wider
+/// pipes ring lower and longer.
+constexpr EngineRecipe kCrossPlaneV8{15, 8, {1.0, 0.78, 0.95, 0.7, 0.92, 0.82, 1.0, 0.74},
+                                     {{95, 0.0095, 0.9}, {230, 0.0062, 1.0}, {470, 0.0036, 0.6},
+                                      {960, 0.0018, 0.3}, {1900, 0.0009, 0.12}},
+                                     700, 16, 19};
+
+/// The loop is one second: a whole number of crank cycles, and everything that rings on past the
+/// end wraps round to the start.
+Samples EngineLoop(const EngineRecipe& recipe) {
     const int length = kRate;
-    constexpr int kCycles = 30, kCylinders = 4, kPulses = kCycles * kCylinders;
+    const int kCycles = recipe.crankCycles, kCylinders = recipe.cylinders;
+    const int kPulses = kCycles * kCylinders;
     const double pulseSpacing = static_cast<double>(length) / kPulses;
-    Noise noise(7);
-    const double cylinder[kCylinders] = {1.0, 0.93, 0.97, 0.9};
+    Noise noise(recipe.seed);
+    const double* cylinder = recipe.cylinderStrength;
 
     Samples out(length, 0.0);
-    struct Mode {
-        double freq, decay, level;
-    };
-    const Mode modes[] = {{190, 0.0060, 0.7}, {410, 0.0042, 1.0}, {780, 0.0026, 0.75},
-                          {1520, 0.0014, 0.45}, {3050, 0.0007, 0.2}};
     const int ring = static_cast<int>(0.03 * kRate);
     for (int k = 0; k < kPulses; ++k) {
         const double strength = cylinder[k % kCylinders] * (0.9 + 0.1 * noise.Next());
@@ -56,14 +80,14 @@ Samples EngineLoop() {
             const double t = n / static_cast<double>(kRate);
             const double attack = 1 - std::exp(-t / 0.0002);
             double v = 0;
-            for (const Mode& m : modes)
+            for (const EngineRecipe::Mode& m : recipe.modes)
                 v += m.level * std::exp(-t / m.decay) * std::sin(2 * kPi * m.freq * tone * t);
             const int at = (static_cast<int>(std::lround(start)) + n + length) % length;
             out[at] += strength * attack * v;
         }
     }
     // Intake roar, swelling with every pulse.
-    BandPass roarBand(1300, 0.8);
+    BandPass roarBand(recipe.roarCentre, 0.8);
     Samples roar = SeamlessLoop(length, kRate / 10, [&](int n) {
         Samples r(n);
         for (double& v : r) v = roarBand.Process(noise.Next());
@@ -72,7 +96,8 @@ Samples EngineLoop() {
     for (int n = 0; n < length; ++n) {
         const double swell = 0.5 + 0.5 * std::cos(2 * kPi * (n / pulseSpacing - 0.6));
         out[n] += 0.22 * roar[n] * (0.35 + 0.65 * swell * swell * swell);
-        out[n] += 0.04 * std::sin(2 * kPi * 24 * kCycles * n / static_cast<double>(length));
+        out[n] += 0.04 * std::sin(2 * kPi * recipe.whineHarmonic * kCycles * n /
+                                  static_cast<double>(length));
     }
     LowPass soften(6000);
     FilterLoop(out, soften);
@@ -155,7 +180,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    bool ok = WriteWav(dir / "engine_loop.wav", EngineLoop());
+    bool ok = WriteWav(dir / "engine_loop.wav", EngineLoop(kInlineFour));
+    ok = WriteWav(dir / "car_engine_loop.wav", EngineLoop(kCrossPlaneV8)) && ok;
     ok = WriteWav(dir / "nitro_loop.wav", NitroLoop()) && ok;
     ok = WriteWav(dir / "skid_loop.wav", SkidLoop()) && ok;
     ok = WriteWav(dir / "crash_1.wav", Crash(31, 55, 0.35)) && ok;

@@ -365,12 +365,20 @@ Rgba Splash(double x, double y, double w, double h) {
     return c;
 }
 
+/// The needle's hub: an orange disc with a dark centre.
+Rgba Hub(double x, double y, double w, double) {
+    const double r = std::hypot(x - w / 2, y - w / 2);
+    Rgba c = Over({0, 0, 0, 0}, {1.0, 0.35, 0.10, 1}, Cover(r - (w / 2 - 2)));
+    return Over(c, {0.08, 0.08, 0.1, 1}, Cover(r - w / 5));
+}
+
 bool WriteInterface(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     bool ok = WriteRgba(dir / "panel.png", 256, 128, Panel);
     ok = WriteRgba(dir / "button.png", 256, 72, ButtonFace) && ok;
     ok = WriteRgba(dir / "dial.png", 256, 256, Dial) && ok;
     ok = WriteRgba(dir / "needle.png", 128, 16, Needle) && ok;
+    ok = WriteRgba(dir / "hub.png", 48, 48, Hub) && ok;
     ok = WriteRgba(dir / "tick.png", 64, 64, Tick) && ok;
     ok = WriteRgba(dir / "cross.png", 64, 64, Cross) && ok;
     ok = WriteRgba(dir / "warning.png", 128, 112, Warning) && ok;

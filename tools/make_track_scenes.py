@@ -16,10 +16,17 @@ import json
 import math
 import sys
 
-ROAD_HALF = 6.0  # TrackBuilder's default road width is 12 m
+ROAD_HALF = 6.0  # metres; written into each scene as the TrackBuilder's road width
 TRIGGER_WIDTH = 2 * (ROAD_HALF + 6.0)  # from barrier to barrier
-CHECKPOINT_PACE = 20.0  # metres per second a checkpoint's time is counted at
-GRID_DEPTH = 50.0  # metres from the back of the grid to the finish line
+# A checkpoints race gives each stretch between time checkpoints this much more than a fast
+# rider needs: a good rider banks time, a slow one (Easy, on a bike that does not suit the track)
+# loses it and runs out.
+CHECKPOINT_SLACK = 1.15
+# Metres from the finish line back to the front row. A waiting racer's look-ahead target sits
+# 20 m ahead of a progress point that trails it by up to 5 m; it must come within the 10 m in
+# which route node 0 (at the line) counts as passed, or the first lap is never counted.
+GRID_FRONT = 20.0
+GRID_DEPTH = GRID_FRONT + 36.0  # metres from the back of the grid to the finish line
 
 
 def catmull_rom(p0, p1, p2, p3, i):
@@ -40,18 +47,21 @@ class Route:
         self.length = self.dist[-1]
 
     def position(self, d):
+        # Step for step the game's WaypointCircuit.GetRoutePosition: at a distance of 0 the scan
+        # stops at k = 0 and the fraction runs from the last node to node 0, which it reaches.
         n = len(self.nodes)
         d = d - math.floor(d / self.length) * self.length
         k = 0
         while k < n and self.dist[k] < d:
             k += 1
-        p1, p2 = (k - 1) % n, k % n
-        span = self.dist[k] - self.dist[k - 1] if k > 0 else 1
-        i = 0.0 if k == 0 else (d - self.dist[k - 1]) / span
-        return catmull_rom(self.nodes[(k - 2) % n], self.nodes[p1], self.nodes[p2], self.nodes[(k + 1) % n], i)
+        p1, p2 = (k - 1) % n, k
+        a, b = self.dist[p1], self.dist[p2]
+        i = 0.0 if a == b else min(1.0, max(0.0, (d - a) / (b - a)))
+        return catmull_rom(self.nodes[(k - 2) % n], self.nodes[p1], self.nodes[p2 % n], self.nodes[(k + 1) % n], i)
 
     def heading(self, d):
-        a, b = self.position(d), self.position(d + 0.5)
+        # Taken over the next 0.1 m, as the game's GetRoutePoint does.
+        a, b = self.position(d), self.position(d + 0.1)
         dx, dz = b[0] - a[0], b[2] - a[2]
         m = math.hypot(dx, dz) or 1.0
         return dx / m, dz / m
@@ -77,6 +87,42 @@ class Route:
             return math.inf
         return math.dist((a[0], a[2]), (b[0], b[2])) * math.dist((b[0], b[2]), (c[0], c[2])) * \
             math.dist((c[0], c[2]), (a[0], a[2])) / (2 * area2)
+
+
+class Pace:
+    """How the time of a fast lap spreads along the route: a simple lap model (speed held below a
+    cap and what the bend allows, reached and shed at fixed rates) gives the shape, the track's
+    measured reference lap (the best bike on Hard, `redline race`) the scale."""
+
+    STEP = 2.0  # metres between samples
+    TOP, GRIP, ACCELERATION, BRAKING = 72.0, 20.0, 4.0, 10.0  # m/s, m/s², m/s², m/s²
+
+    def __init__(self, route, reference_lap):
+        self.route = route
+        n = int(route.length // self.STEP)
+        self.limit = [min(self.TOP, math.sqrt(self.GRIP * route.radius(k * self.STEP))) for k in range(n)]
+        v = self.limit[:]
+        for _ in range(2):  # twice round, so the loop closes
+            for k in range(n):
+                v[(k + 1) % n] = min(v[(k + 1) % n], math.sqrt(v[k] ** 2 + 2 * self.ACCELERATION * self.STEP))
+            for k in reversed(range(n)):
+                v[k] = min(v[k], math.sqrt(v[(k + 1) % n] ** 2 + 2 * self.BRAKING * self.STEP))
+        self.speed = v
+        self.scale = reference_lap / sum(self.STEP / x for x in v)
+
+    def seconds(self, start, end, standing=False):
+        """Seconds from route distance `start` to `end` (forwards, wrapping), from a standstill
+        when `standing`."""
+        n = len(self.speed)
+        k, total, v = int((start % self.route.length) // self.STEP), 0.0, 0.0
+        for _ in range(int(((end - start) % self.route.length) // self.STEP)):
+            step = self.speed[k % n]
+            if standing:
+                v = min(step, math.sqrt(v * v + 2 * self.ACCELERATION * self.STEP))
+                step = v
+            total += self.STEP / step
+            k += 1
+        return total * self.scale
 
 
 def transform(position, yaw=0.0, pitch=0.0):
@@ -132,7 +178,7 @@ def scene(t):
         {"type": "WaypointCircuit", "fields": {"waypointList": {"circuit": {"ref": "Route"}, "items": items}}}],
         "children": nodes})
     builder = {"route": {"ref": "Route"},
-               "parameters": t["terrain"],
+               "parameters": dict(t["terrain"], roadWidth=2 * ROAD_HALF),
                "roadMaterial": {"asset": "materials/Road.mat"},
                "kerbMaterial": {"asset": "materials/Kerb.mat"},
                "barrierMaterial": {"asset": "materials/Barrier.mat"},
@@ -150,7 +196,7 @@ def scene(t):
                     "components": [trigger([TRIGGER_WIDTH, 5, 1.5])]})
     slots = []
     for k in range(t.get("gridSlots", 10)):
-        d = finish - 12 - 8 * (k // 2) - (4 if k % 2 else 0)
+        d = finish - GRID_FRONT - 8 * (k // 2) - (4 if k % 2 else 0)
         slots.append({"name": "Slot%02d" % (k + 1),
                       "transform": transform(route.beside(d, 2.8 if k % 2 else -2.8, 0.4), route.yaw(d))})
     objects.append({"name": "Grid", "components": [{"type": "SpawnpointContainer"}], "children": slots})
@@ -160,13 +206,14 @@ def scene(t):
     # Checkpoints of both kinds, in route order.
     marks = [(d, "Speedtrap") for d in t["speedTraps"]] + [(d, "TimeCheckpoint") for d in t["timeCheckpoints"]]
     marks.sort()
-    # In a checkpoints race each time checkpoint buys the time to reach the next one at a pace
-    # the slowest bike keeps with a little to spare; the clock starts with the time to the first.
+    # In a checkpoints race each time checkpoint buys the time a fast rider needs to the next one,
+    # with the slack; the clock starts with the time from a standstill at the back of the grid to
+    # the first.
     timed = sorted(t["timeCheckpoints"])
+    pace = Pace(route, t["referenceLap"])
     def time_to_next(d):
         later = [c for c in timed if c > d]
-        gap = (later[0] if later else timed[0] + route.length) - d
-        return round(gap / CHECKPOINT_PACE + 4, 1)
+        return round(CHECKPOINT_SLACK * pace.seconds(d, later[0] if later else timed[0]), 1)
     checkpoints = []
     for k, (d, kind) in enumerate(marks):
         time_to_add = time_to_next(d) if kind == "TimeCheckpoint" else 0
@@ -254,7 +301,8 @@ def scene(t):
         {"type": "RaceManager", "fields": {
             "loadRacePreferences": True,
             "totalLaps": 3, "totalRacers": 6, "playerStartRank": 6,
-            "initialCheckpointTime": round((min(t["timeCheckpoints"]) + GRID_DEPTH) / CHECKPOINT_PACE + 4, 1),
+            "initialCheckpointTime": round(CHECKPOINT_SLACK * pace.seconds(
+                finish - GRID_DEPTH, min(t["timeCheckpoints"]), standing=True), 1),
             "_playerSpawnPosition": "Randomized", "_aiSpawnType": "Randomized",
             "pathContainer": {"ref": "Route"}, "spawnpointContainer": {"ref": "Grid"},
             "checkpointContainer": {"ref": "Checkpoints"}, "timeTrialStartPoint": {"ref": "TimeTrialStart"},
@@ -274,6 +322,7 @@ TRACKS = {
                   (380, 8, 290), (260, 6, 360), (100, 4, 380), (-60, 3, 350), (-180, 4, 400),
                   (-320, 5, 420), (-440, 4, 360), (-480, 3, 240), (-460, 2, 110), (-350, 2, 0)], "speedTraps": [300, 850, 1350, 1900], "timeCheckpoints": [550, 1100, 1650, 2150],
         "nitro": [40, 1150], "music": ["music_coastline.ogg", "music_hillclimb.ogg"],
+        "referenceLap": 40.0,  # seconds: a Titan on Hard
         "terrain": {"hillHeight": 14, "seed": 11, "groundSlope": [0, -0.03], "edgeDrop": 20},
         "builder": {"sea": True, "seaLevel": -1.5},
         "winnerUnlocks": {"trackUnlock": "HillclimbUnlocked"},
@@ -285,6 +334,7 @@ TRACKS = {
                   (120, 31, 230), (190, 28, 270), (200, 24, 340), (140, 20, 380), (60, 18, 360), (0, 15, 310),
                   (-70, 10, 330), (-150, 7, 320), (-200, 5, 250), (-190, 3, 170), (-210, 2, 90), (-190, 1, 25), (-120, 0, 0)], "speedTraps": [200, 700, 1150, 1600], "timeCheckpoints": [420, 900, 1350, 1750],
         "nitro": [20, 1020], "music": ["music_hillclimb.ogg", "music_coastline.ogg"],
+        "referenceLap": 74.0,  # seconds: a Sprite on Hard
         "terrain": {"hillHeight": 40, "seed": 23},
         "timeTrialRunUp": 90,
         "winnerUnlocks": {"vehicleUnlock": "TitanUnlocked"},

@@ -1,5 +1,7 @@
 #include "ads/ad_showcase.h"
 
+#include <cstdlib>
+
 #include "ads/ad_manager.h"
 #include "ads/consent_prompt.h"
 #include "ads/internal_ads.h"
@@ -10,7 +12,8 @@
 namespace redline {
 
 void AdShowcase::OnStart() {
-    if (forceReady) adnet::AdService::Get().ForceAll(adnet::ForcedFill::Ready);
+    if (forceReady && !std::getenv(adnet::AdService::kFillVariable))
+        adnet::AdService::Get().ForceAll(adnet::ForcedFill::Ready);
     AdManager* ads = AdManager::Instance();
     if (!ads) {
         GameObject* o = CreateGameObject("AdManager");

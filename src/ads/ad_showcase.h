@@ -12,7 +12,7 @@ namespace redline {
 class AdShowcase : public Behaviour {
     REDLINE_COMPONENT(AdShowcase)
 
-    /// Every network's ads load at once and always fill.
+    /// Every network's ads load at once and always fill (unless REDLINE_AD_FILL says otherwise).
     bool forceReady = true;
 
     void Fields(FieldVisitor& v) override;

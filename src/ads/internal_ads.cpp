@@ -83,7 +83,7 @@ void InternalAds::BuildDefaultPanel() {
     GameObject* canvas =
         MakeOverlayCanvas("InternalAdsCanvas", AdOverlay::kSortingOrder - 10, &GetTransform());
     GameObject* panel = MakeNode(*canvas, "PanelAd", {0, 0}, {1, 1});
-    AddImage(*panel, Color(0.05f, 0.06f, 0.09f, 0.96f), true);
+    AddImage(*panel, Color(0.05f, 0.06f, 0.09f, 1), true);
     GameObject* heading = MakeNode(*panel, "Heading", {0, 1}, {1, 1}, {60, -120}, {-60, -30});
     AddLabel(*heading, "More games from the Redline team", 48, TextAnchor::MiddleLeft);
     GameObject* picture = MakeBox(*panel, "Image", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {1280, 720});

@@ -15,6 +15,7 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "race/race_manager.h"
+#include "race/racer_vehicle.h"
 #include "track/statistics.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"
@@ -93,12 +94,24 @@ void OpponentControl::OnPhysicsStep() {
 }
 
 // A switched-off driver lets go of the controls, so that a racer taken out of the race rolls to
-// a stop instead of driving on at the last throttle it was given.
+// a stop instead of driving on at the last throttle it was given, and forgets any overtake or
+// reverse it was in the middle of: switched on again it starts afresh on the racing line.
 void OpponentControl::OnDisable() {
-    overtakeNow = false;
+    EndOvertake();
+    avoidOffset = 0;
+    ++overtakeRun_;
     reverse = false;
+    reverseTimer = 0;
+    stuckTimer = 0;
+    ++reverseRun_;
     if (!driving_) return;
     driving_ = false;
+    if (Car_Controller* car = car_controller.Get()) {
+        car->motorInput = 0;
+        car->brakeInput = 0;
+        car->steerInput = 0;
+        car->handbrakeInput = 0;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         bike->motorInput = 0;
         bike->brakeInput = 0;
@@ -110,14 +123,16 @@ void OpponentControl::OnDisable() {
 
 void OpponentControl::Navigate() {
     const bool knockedOut = stats->knockedOut;
-    // The car controller carries no driver inputs yet; a motorbike is what the grid races.
-    if (Car_Controller* car = car_controller.Get()) currentSpeed = car->currentSpeed;
+    // A car is read first, then a motorbike: the last present wins.
+    if (Car_Controller* car = car_controller.Get()) {
+        currentSpeed = car->currentSpeed;
+        topSpeed = car->topSpeed;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         currentSpeed = bike->currentSpeed;
-        topSpeed = (brakezone || knockedOut) ? brakeSpeed : bike->topSpeed;
-    } else if (brakezone || knockedOut) {
-        topSpeed = brakeSpeed;
+        topSpeed = bike->topSpeed;
     }
+    if (brakezone || knockedOut) topSpeed = brakeSpeed;
 
     target = stats->target;
     if (!target) return;
@@ -155,6 +170,13 @@ void OpponentControl::FeedVehicle(float motor, float brake, float steer) {
         brakeInput = 1;
         steer = -steer;
     }
+    if (Car_Controller* car = car_controller.Get()) {
+        driving_ = true;
+        car->motorInput = motorInput;
+        car->brakeInput = brakeInput;
+        car->steerInput = steer + 2 * avoidanceSteer;
+        car->handbrakeInput = 0;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         driving_ = true;
         bike->motorInput = motorInput;
@@ -174,7 +196,27 @@ bool OpponentControl::IsRacer(const RaycastHit& hit) const {
     return root.GetComponent<Statistics>() != nullptr;
 }
 
+bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, float length,
+                            RaycastHit& hit) {
+    const uint32_t layers = Physics::kDefaultRaycastLayers;
+    // The rays start inside the racer's own body and never meet it.
+    const Rigidbody* own = body_.Get();
+    if (!Physics::Raycast(origin, direction, hit, length, layers,
+                          RayOptions{.ignore = own, .skipGround = true, .nearby = &nearby_}))
+        return false;
+    // A racer counts only where no ground lies before it (over a crest, say). Anything else
+    // before it was found already: what this ray finds is the ground, or the racer again.
+    RaycastHit ground;
+    if (IsRacer(hit) &&
+        Physics::Raycast(origin, direction, ground, hit.distance, layers,
+                         RayOptions{.ignore = own, .nearby = &nearby_}) &&
+        ground.collider != hit.collider)
+        hit = ground;
+    return true;
+}
+
 void OpponentControl::Sensors() {
+    if (!body_) body_ = GetComponent<Rigidbody>();
     avoidanceSteer = 0;
     somethingFront = somethingLeft = somethingRight = false;
     followSpeed_ = -1;
@@ -186,21 +228,21 @@ void OpponentControl::Sensors() {
     const Vector3 up = self.Up();
     RaycastHit hit;
 
-    if (Physics::Raycast(origin, forward, hit, forwardDistance)) {
+    if (Sense(origin, forward, forwardDistance, hit)) {
         somethingFront = true;
         if (IsRacer(hit)) {
             overtakeTarget = hit.collider->GetTransform().Root();
             if (followDistance > 0 && hit.distance < followDistance) {
                 const GameObject& other = overtakeTarget->GetGameObject();
-                if (const auto* bike = other.GetComponent<Motorbike_Controller>())
-                    followSpeed_ = bike->currentSpeed;
+                if (other.GetComponent<Car_Controller>() || other.GetComponent<Motorbike_Controller>())
+                    followSpeed_ = VehicleCurrentSpeed(other);
             }
             if (aiState != AiState::Overtaking) StartOvertake();
         }
     }
-    if (Physics::Raycast(origin + right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin + right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
-    if (Physics::Raycast(origin - right * forwardLateralDistance, forward, forwardDistance))
+    if (Sense(origin - right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
 
     struct SideRay {
@@ -215,7 +257,7 @@ void OpponentControl::Sensors() {
         {-right, sidewayDistance, false},
     };
     for (const SideRay& ray : sideRays) {
-        if (!Physics::Raycast(origin, ray.direction, hit, ray.length)) continue;
+        if (!Sense(origin, ray.direction, ray.length, hit)) continue;
         (ray.rightSide ? somethingRight : somethingLeft) = true;
         if (IsRacer(hit))
             avoidanceSteer =
@@ -226,20 +268,19 @@ void OpponentControl::Sensors() {
 // ---- overtaking ------------------------------------------------------------------------------
 
 void OpponentControl::StartOvertake() {
-    StartRoutine(Overtake());
+    StartRoutine(Overtake(++overtakeRun_));
 }
 
 void OpponentControl::EndOvertake() {
-    // Ending also stops the routine, so that a new overtake never runs beside an old one.
     overtakeNow = false;
     overtakeCounter = 0;
     aiState = AiState::FollowingPath;
 }
 
-Routine OpponentControl::Overtake() {
+Routine OpponentControl::Overtake(uint64_t run) {
     aiState = AiState::Overtaking;
     overtakeNow = true;
-    while (overtakeNow) {
+    while (overtakeNow && run == overtakeRun_) {
         const Transform& self = GetTransform();
         overtakeCounter += Time::Delta();
         if (overtakeCounter > maxOvertakeTime) {
@@ -268,7 +309,7 @@ void OpponentControl::StuckCheck() {
     if (currentSpeed <= kStuckSpeed) {
         stuckTimer += Time::Delta();
         if (stuckTimer >= kStuckBeforeReverse && !reverse && somethingFront)
-            StartRoutine(Reverse());
+            StartRoutine(Reverse(++reverseRun_));
     } else {
         stuckTimer = 0;
     }
@@ -279,9 +320,9 @@ void OpponentControl::StuckCheck() {
     }
 }
 
-Routine OpponentControl::Reverse() {
+Routine OpponentControl::Reverse(uint64_t run) {
     reverse = true;
-    while (reverse) {
+    while (reverse && run == reverseRun_) {
         if (reverseTimer < kReverseTime) {
             reverseTimer += Time::Delta();
         } else {
@@ -301,6 +342,12 @@ void OpponentControl::OnTriggerEnter(Collider& other) {
 
 Routine OpponentControl::Nitro(float duration) {
     if (!Enabled() || (stats && stats->knockedOut)) co_return;
+    if (Ref<Car_Controller> car = car_controller) {
+        if (car->usingNitro) co_return;
+        car->usingNitro = !somethingFront;
+        co_await WaitSeconds(duration);
+        if (car) car->usingNitro = false;
+    }
     Ref<Motorbike_Controller> bike = bike_controller;
     if (!bike || bike->usingNitro) co_return;
     bike->usingNitro = true;

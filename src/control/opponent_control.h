@@ -15,12 +15,14 @@
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 
 namespace redline {
 
 class Car_Controller;
 class Motorbike_Controller;
 struct RaycastHit;
+class Rigidbody;
 class Statistics;
 
 class OpponentControl : public Behaviour {
@@ -146,18 +148,29 @@ private:
     /// Writes (motor, brake, steer) into the vehicle; a negative throttle brakes.
     void FeedVehicle(float motor, float brake, float steer);
     void Sensors();
+    /// One sensor ray: the closest thing along it, as a ray against every collider finds it,
+    /// except that the ground counts only in front of a racer (at sensor height a level ray
+    /// meets the road or the terrain only where they rise into it).
+    bool Sense(const Vector3& origin, const Vector3& direction, float length, RaycastHit& hit);
     void StuckCheck();
     bool IsRacer(const RaycastHit& hit) const;
     void StartOvertake();
     void EndOvertake();
-    Routine Overtake();
-    Routine Reverse();
+    Routine Overtake(uint64_t run);
+    Routine Reverse(uint64_t run);
     Routine Nitro(float duration);
 
     /// Speed of the racer closest ahead on the centre ray within `followDistance`; < 0 if none.
     float followSpeed_ = -1;
     /// This driver has written the vehicle since it was last switched on.
     bool driving_ = false;
+    /// Each start of an overtake or a reverse gets a new number; a routine whose number is no
+    /// longer the latest stops at its next step, so only one of each runs at a time.
+    uint64_t overtakeRun_ = 0;
+    uint64_t reverseRun_ = 0;
+    /// The static colliders around the racer, so that the sensor rays skip the broadphase.
+    RayNeighbourhood nearby_;
+    Ref<Rigidbody> body_;
 };
 
 }  // namespace redline

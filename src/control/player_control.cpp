@@ -51,6 +51,9 @@ void PlayerControl::OnStart() {
 }
 
 void PlayerControl::OnFrame() {
+    // The keyboard/pad switch runs in the physics step; at a high frame rate many frames have
+    // none, and a tap in one of them would be lost.
+    if (Input::AnyKeyDown() && keyDownSteppedFrame_ != Time::FrameCount()) keyDownLatched_ = true;
     if (!InputManager::instance) return;
     if (inputType == InputTypes::Desktop)
         DesktopInput();
@@ -146,9 +149,13 @@ void PlayerControl::MobileInput() {
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {
     if (brake > 0) accel = 0;
     driving_ = true;
-    // The car controller takes the handbrake too once it drives; today it carries only the
-    // race flow's part of the driver contract.
-    (void)handbrake;
+    if (Car_Controller* car = car_controller.Get()) {
+        car->motorInput = accel;
+        car->brakeInput = brake;
+        car->steerInput = steer;
+        car->handbrakeInput = handbrake;
+        car->usingNitro = nitro;
+    }
     if (Motorbike_Controller* bike = bike_controller.Get()) {
         bike->motorInput = accel;
         bike->brakeInput = brake;
@@ -174,13 +181,19 @@ bool PlayerControl::DetectControllerInput() const {
 }
 
 void PlayerControl::OnPhysicsStep() {
+    bool keyWentDown = keyDownLatched_;
+    keyDownLatched_ = false;
+    if (Input::AnyKeyDown()) {
+        keyWentDown = true;
+        keyDownSteppedFrame_ = Time::FrameCount();
+    }
     if (!autoDetect) return;
     if (inputController == InputController::Keyboard) {
         if (DetectControllerInput()) {
             inputController = InputController::XboxController;
             Log::Info("Switched to Controller input");
         }
-    } else if (!DetectControllerInput() && Input::AnyKeyDown()) {
+    } else if (!DetectControllerInput() && keyWentDown) {
         inputController = InputController::Keyboard;
         Log::Info("Switched to Keyboard input");
     }

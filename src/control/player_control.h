@@ -67,6 +67,10 @@ private:
 
     /// This control has written the vehicle since it was last switched on.
     bool driving_ = false;
+    /// A key went down in a frame that had no physics step: the next step still sees it.
+    bool keyDownLatched_ = false;
+    /// The last frame in which a physics step saw a key go down (0: none).
+    uint64_t keyDownSteppedFrame_ = 0;
 };
 
 }  // namespace redline

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,11 +14,17 @@
 #include "platform/core/engine.h"
 #include "platform/base/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
+#include "platform/math/number_text.h"
 #include "platform/storage/prefs.h"
+#include "race/drift_point_controller.h"
 #include "race/race_enums.h"
 #include "race/race_manager.h"
+#include "race/racer_vehicle.h"
 #include "race_ui/race_ui.h"
+#include "track/progress_tracker.h"
 #include "track/statistics.h"
+#include "track/waypoint_circuit.h"
 
 namespace redline {
 
@@ -28,13 +33,21 @@ namespace {
 using nlohmann::json;
 
 /// The tracks the game offers: resources/tracks.json lists their scene names.
-std::vector<std::string> TrackNames() {
-    std::ifstream in(ResourceDirectory() / "tracks.json");
-    json data = json::parse(in, nullptr, false);
+/// Empty with `error` saying why when the list cannot be read.
+std::vector<std::string> TrackNames(std::string& error) {
+    const std::filesystem::path file = ResourceDirectory() / "tracks.json";
+    json data;
     std::vector<std::string> names;
-    if (data.is_object() && data["tracks"].is_array())
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = ResourceDirectory().string() + " has no tracks.json, the list of tracks";
+        return names;
+    }
+    if (!ReadJsonFile(file, data, error)) return names;
+    if (data.is_object() && data.contains("tracks") && data["tracks"].is_array())
         for (const json& t : data["tracks"])
             if (t.is_string()) names.push_back(t.get<std::string>());
+    if (names.empty()) error = file.string() + ": expected {\"tracks\": [\"Name\", ...]}";
     return names;
 }
 
@@ -47,7 +60,9 @@ std::string Join(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string ValidateRaceRequest(const RaceRequest& r) {
-    const std::vector<std::string> tracks = TrackNames();
+    std::string error;
+    const std::vector<std::string> tracks = TrackNames(error);
+    if (tracks.empty()) return "no tracks to race on: " + error;
     if (std::find(tracks.begin(), tracks.end(), r.track) == tracks.end())
         return "unknown track '" + r.track + "'; the tracks are: " + Join(tracks);
     if (!ParseEnum<RaceType>(r.type)) {
@@ -100,6 +115,19 @@ std::string TimeText(const RacerResult& r) {
     return r.stats->totalRaceTime;
 }
 
+/// The player's drift score and the medal its points earned (ranks 1 to 3; "None" below).
+json DriftResult() {
+    GameObject* player = Engine::Current().FindWithTag("Player");
+    const auto* drift = player ? player->GetComponent<DriftPointController>() : nullptr;
+    const auto* stats = player ? player->GetComponent<Statistics>() : nullptr;
+    const int rank = stats ? stats->rank : 0;
+    static const char* const kMedals[] = {"None", "Gold", "Silver", "Bronze"};
+    return {{"totalPoints", drift ? drift->totalDriftPoints : 0.0f},
+            {"bestDrift", drift ? drift->bestDrift : 0.0f},
+            {"longestDrift", drift ? drift->longestDrift : 0.0f},
+            {"medal", kMedals[rank >= 1 && rank <= 3 ? rank : 0]}};
+}
+
 int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool asJson,
                  uint64_t seed, const RunStats& run, int startCurrency) {
     RaceManager* race = RaceManager::instance.Get();
@@ -117,8 +145,18 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         if (race->raceCompleted && rank >= 1 && rank <= static_cast<int>(race->raceRewards.size()))
             reward = race->raceRewards[static_cast<size_t>(rank - 1)];
     }
+    // An unlock counts only when this race gave it: a repeat win unlocks nothing.
+    auto unlockedNow = [&](const std::string& key) {
+        return !key.empty() && Prefs::HasKey(key) &&
+               std::find(progress.ownedUnlocks.begin(), progress.ownedUnlocks.end(), key) ==
+                   progress.ownedUnlocks.end();
+    };
+    if (!unlockedNow(reward.vehicleUnlock)) reward.vehicleUnlock.clear();
+    if (!unlockedNow(reward.trackUnlock)) reward.trackUnlock.clear();
     // What was actually paid: the balance saturates at its limit.
     const int currency = Prefs::GetInt("Currency", startCurrency) - startCurrency;
+    // Whether the reward and the rest of the progress will still be there next time.
+    const std::string notSaved = Prefs::Store().NotSavedReason();
 
     if (asJson) {
         json out = {{"track", request.track},        {"raceType", request.type},
@@ -128,20 +166,34 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         json list = json::array();
         int position = 1;
         for (const RacerResult& r : racers) {
-            list.push_back({{"position", position++},
-                            {"name", r.stats->racerDetails.racerName},
-                            {"vehicle", r.stats->racerDetails.vehicleName},
-                            {"player", r.stats->CompareTag("Player")},
-                            {"status", r.status},
-                            {"bestLap", r.stats->bestLapTime},
-                            {"totalTime", TimeText(r)},
-                            {"bestLapSeconds", r.stats->bestLapCounter},
-                            {"totalSeconds", r.stats->totalTimeCounter}});
+            const ProgressTracker* tracker = r.stats->GetComponent<ProgressTracker>();
+            float finishMetres = -1;
+            for (size_t k = 0; k < progress.racers.size(); ++k)
+                if (progress.racers[k].Get() == r.stats) finishMetres = progress.finishMetres[k];
+            list.push_back(
+                {{"position", position++},
+                 {"name", r.stats->racerDetails.racerName},
+                 {"vehicle", r.stats->racerDetails.vehicleName},
+                 {"player", r.stats->CompareTag("Player")},
+                 {"status", r.status},
+                 {"rank", r.stats->rank},
+                 {"laps", r.stats->lap - 1},
+                 {"routeMetres", tracker ? tracker->progressDistance : 0.0f},
+                 {"finishMetres", finishMetres >= 0 ? json(finishMetres) : json(nullptr)},
+                 {"speed", VehicleCurrentSpeed(r.stats->GetGameObject())},
+                 {"bestLap", r.stats->bestLapTime},
+                 {"totalTime", TimeText(r)},
+                 {"bestLapSeconds", r.stats->bestLapCounter},
+                 {"totalSeconds", r.stats->totalTimeCounter}});
         }
         out["racers"] = list;
-        out["reward"] = {{"currency", currency},
-                         {"vehicleUnlock", reward.vehicleUnlock},
-                         {"trackUnlock", reward.trackUnlock}};
+        if (race->_raceType == RaceType::Drift) out["drift"] = DriftResult();
+        if (WaypointCircuit* route = Find<WaypointCircuit>()) out["routeLength"] = route->Length;
+        out["reward"] = {{"currency", currency}};
+        if (!reward.vehicleUnlock.empty()) out["reward"]["vehicleUnlock"] = reward.vehicleUnlock;
+        if (!reward.trackUnlock.empty()) out["reward"]["trackUnlock"] = reward.trackUnlock;
+        out["saved"] = notSaved.empty();
+        if (!notSaved.empty()) out["notSavedReason"] = notSaved;
         std::cout << out.dump(2) << '\n';
         return 0;
     }
@@ -153,7 +205,8 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
     int position = 1;
     for (const RacerResult& r : racers) {
         std::string name = r.stats->racerDetails.racerName;
-        if (r.stats->CompareTag("Player")) name += " (you)";
+        // The player's own name may already say so.
+        if (r.stats->CompareTag("Player") && name != "You") name += " (you)";
         std::printf("  %-4d %-20s %-10s %-12s %s\n", position++, name.c_str(),
                     r.stats->racerDetails.vehicleName.c_str(),
                     r.stats->bestLapCounter > 0 ? r.stats->bestLapTime.c_str() : "-",
@@ -165,6 +218,13 @@ int PrintResults(const RaceRequest& request, const RaceProgress& progress, bool 
         std::printf("Unlocked vehicle: %s\n", reward.vehicleUnlock.c_str());
     if (!reward.trackUnlock.empty())
         std::printf("Unlocked track: %s\n", reward.trackUnlock.c_str());
+    if (race->_raceType == RaceType::Drift) {
+        const json drift = DriftResult();
+        std::printf("Drift points: %s (medal: %s)\n",
+                    FormatN0(drift["totalPoints"].get<float>()).c_str(),
+                    drift["medal"].get<std::string>().c_str());
+    }
+    if (!notSaved.empty()) std::printf("Progress not saved: %s\n", notSaved.c_str());
     return 0;
 }
 
@@ -194,28 +254,44 @@ RunHooks RaceHooks(const RaceRequest& request, std::shared_ptr<RaceProgress> pro
             if (GameObject* player = Engine::Current().FindWithTag("Player"))
                 watch->player = player->GetComponent<Statistics>();
         }
+        if (!watch->rewardsSeen) {
+            watch->rewardsSeen = true;
+            for (const RaceRewards& r : race->raceRewards)
+                for (const std::string& key : {r.vehicleUnlock, r.trackUnlock})
+                    if (!key.empty() && Prefs::HasKey(key)) watch->ownedUnlocks.push_back(key);
+        }
         Statistics* player = watch->player.Get();
         // Headless, nobody is there to press the starting grid's start button.
         if (Application::IsHeadless() && race->_raceState == RaceState::StartingGrid)
             if (RaceUI* ui = RaceUI::instance.Get()) ui->PressStartButton();
-        // Headless, nobody holds the controls: whenever the race hands the player's vehicle to
-        // the player (a time trial does at its start line), the computer takes it back.
-        if (player && Application::IsHeadless()) {
+        // Headless and unscripted, nobody holds the controls: whenever the race hands the
+        // player's vehicle to the player (a time trial does at its start line), the computer
+        // takes it back.
+        if (player && Application::IsHeadless() && !request.scriptedPlayer) {
             auto* control = player->GetComponent<PlayerControl>();
             if (control && control->Enabled()) player->AIMode();
         }
         if (player && race->raceStarted && watch->startLap < 0) watch->startLap = player->lap;
+        // In a window the player sees the race out on its results panel and leaves from there
+        // (or closes the window); only a headless race ends when the racing does.
+        if (!Application::IsHeadless()) return false;
         // A time trial never ends by itself: it ends when the player has ridden the laps asked.
         if (race->_raceType == RaceType::TimeTrial) return watch->PlayerRodeLaps(request.laps);
-        if (watch->racers.empty())
+        if (watch->racers.empty()) {
             for (Statistics* s : FindAll<Statistics>()) watch->racers.emplace_back(s);
-        bool anyLeft = false;
-        for (const Ref<Statistics>& s : watch->racers) {
+            watch->finishMetres.assign(watch->racers.size(), -1);
+        }
+        bool anyLeft = false, allDone = true;
+        for (size_t k = 0; k < watch->racers.size(); ++k) {
+            Statistics* s = watch->racers[k].Get();
             if (!s) continue;
             anyLeft = true;
-            if (!s->finishedRace && !s->knockedOut) return false;
+            if (s->finishedRace && watch->finishMetres[k] < 0)
+                if (const auto* tracker = s->GetComponent<ProgressTracker>())
+                    watch->finishMetres[k] = tracker->progressDistance;
+            if (!s->finishedRace && !s->knockedOut) allDone = false;
         }
-        return anyLeft;
+        return anyLeft && allDone;
     };
     return hooks;
 }
@@ -228,9 +304,9 @@ int RunRaceCommand(int argc, char** argv) {
     cli.add_option("--track", request.track, "Track to race on")->required();
     cli.add_option("--type", request.type,
                    "Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints, Elimination or Drift");
-    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(CLI::Range(1, 50));
+    cli.add_option("--laps", request.laps, "Laps (1 to 50)")->check(WholeNumber(1, 50));
     cli.add_option("--opponents", request.opponents, "Computer opponents (0 to 7)")
-        ->check(CLI::Range(0, kMaxOpponents));
+        ->check(WholeNumber(0, kMaxOpponents));
     cli.add_option("--difficulty", request.difficulty, "Easy, Medium or Hard");
     cli.add_option("--vehicle", request.vehicle, "The player's vehicle");
     bool asJson = false;
@@ -257,6 +333,7 @@ int RunRaceCommand(int argc, char** argv) {
         return 2;
     }
     options.scene = request.track;
+    request.scriptedPlayer = !options.inputScript.empty();
     if (!options.seed) options.seed = std::random_device{}();
     // A race that never ends by itself (or a stuck one) still stops.
     if (options.seconds <= 0 && options.frames == 0) options.seconds = 3600;

@@ -74,7 +74,7 @@ void RaceManager::CalculateEliminationTime() {
     eliminationCounter = eliminationTime;
     RankManager* ranks = RankManager::instance.Get();
     if (ranks && ranks->currentRacers > 1)
-        if (Statistics* last = GetLastPlace()) KnockoutRacer(*last);
+        if (Statistics* last = GetLastPlace(); last && !last->finishedRace) KnockoutRacer(*last);
     AllOpponentsEliminated();
 }
 

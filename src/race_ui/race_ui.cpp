@@ -58,6 +58,8 @@ void RaceUI::OnCreate() {
 
 void RaceUI::OnStart() {
     ClearUI();
+    // The race manager may have spawned the racers before this first frame.
+    RefreshInRaceStandings();
     if (RaceManager* race = RaceManager::instance.Get()) ConfigureRaceType(*race);
     Ref<RaceUI> self(this);
     Play(uiAnimLoadingPanel.Get(), false, [self] {
@@ -91,6 +93,7 @@ void RaceUI::ClearUI() {
     SetText(rewardTexts.rewardCurrency, "");
     SetText(rewardTexts.rewardVehicle, "");
     SetText(rewardTexts.rewardTrack, "");
+    if (UiImage* icon = driftUI.driftStatusIcon.Get()) icon->SetEnabled(false);
 }
 
 void RaceUI::ConfigureRaceType(const RaceManager& race) {

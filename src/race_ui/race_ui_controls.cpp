@@ -47,9 +47,8 @@ void RaceUI::WriteControls() {
     std::string text;
     text += Line("Throttle", KeyList(axes.PositiveKeys(k.verticalAxis)), p.verticalAxis);
     text += Line("Brake", KeyList(axes.NegativeKeys(k.verticalAxis)), p.negativeVerticalAxis);
-    text += Line("Steer", KeyList(axes.NegativeKeys(k.horizontalAxis)) + "  |  " +
-                              KeyList(axes.PositiveKeys(k.horizontalAxis)),
-                 "left stick");
+    text += Line("Steer left", KeyList(axes.NegativeKeys(k.horizontalAxis)), "left stick");
+    text += Line("Steer right", KeyList(axes.PositiveKeys(k.horizontalAxis)), "left stick");
     text += Line("Nitro", KeyName(k.nitroKey), p.nitroButton);
     text += Line("Handbrake", KeyList(axes.PositiveKeys(k.handbrakeAxis)), p.handbrakeButton);
     text += Line("Respawn", KeyName(k.respawnKey), p.respawnButton);

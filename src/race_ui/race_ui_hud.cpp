@@ -194,6 +194,9 @@ void RaceUI::FillStartingGrid() {
         SetText(row.position, std::to_string(racer->rank));
         SetText(row.name, racer->racerDetails.racerName);
         SetText(row.vehicleName, racer->racerDetails.vehicleName);
+        // The player finds their own slot at a glance.
+        const Color& c = racer == player.Get() ? racingUI.playerColor : racingUI.normalColor;
+        for (const Ref<Text>* label : {&row.position, &row.name, &row.vehicleName}) SetColor(*label, c);
     }
 }
 

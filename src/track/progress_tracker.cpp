@@ -67,9 +67,18 @@ void ProgressTracker::AdvanceProgress(const Vector3& position) {
 void ProgressTracker::UpdateRaceCompletion() {
     if (_statistics && _statistics->finishedRace) {
         raceCompletion = 100;
-    } else if (!_statistics || !_statistics->knockedOut) {
-        const float race = circuit->Length * static_cast<float>(RaceManager::instance->totalLaps);
+    } else if ((!_statistics || !_statistics->knockedOut) && circuit && RaceManager::instance) {
+        const RaceManager& manager = *RaceManager::instance;
+        const float laps = static_cast<float>(manager.totalLaps);
+        const float race = circuit->Length * laps;
         if (race > 0) raceCompletion = progressDistance / race * 100.0f;
+        // Where places go by distance, a racer is never further than the end of the lap it is
+        // on: a lap the line has not counted does not rank it above the racers who finished.
+        const bool rankedBySpeedOrMedal =
+            manager._raceType == RaceType::SpeedTrap || manager._raceType == RaceType::Drift;
+        if (_statistics && laps > 0 && !rankedBySpeedOrMedal)
+            raceCompletion =
+                std::min(raceCompletion, static_cast<float>(_statistics->lap) / laps * 100.0f);
     }
     raceCompletion = RoundHalfToEven(raceCompletion * 100.0f) / 100.0f;
 }

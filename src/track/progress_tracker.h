@@ -38,6 +38,10 @@ class ProgressTracker : public Behaviour {
     /// The route point at `progressDistance`.
     RoutePoint progressPoint;
 
+    /// Recomputes `raceCompletion` from the progress, the laps and whether the racer finished;
+    /// every frame, and when the ranking must be right at once (a racer finishing).
+    void UpdateRaceCompletion();
+
     void Fields(FieldVisitor& v) override;
 
 protected:
@@ -50,7 +54,6 @@ private:
     void MeasureSpeed(const Vector3& position, float dt);
     void MoveTarget();
     void AdvanceProgress(const Vector3& position);
-    void UpdateRaceCompletion();
 };
 
 }  // namespace redline

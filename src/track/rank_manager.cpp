@@ -66,6 +66,14 @@ void RankManager::OnFrame() {
     SortSlots();
 }
 
+void RankManager::UpdateRanksNow() {
+    for (const Ref<ProgressTracker>& tracker : racerStats)
+        if (tracker) tracker->UpdateRaceCompletion();
+    FillSlots();
+    SortSlots();
+    SetCarRank();
+}
+
 void RankManager::FillSlots() {
     for (int32_t slot = 0; slot < currentRacers; ++slot) {
         if (static_cast<size_t>(slot) >= racerRanks.size() ||

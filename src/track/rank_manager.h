@@ -54,6 +54,10 @@ class RankManager : public Behaviour {
     void RefreshRacerCount();
     /// Writes each ranked racer's position into its statistics.
     void SetCarRank();
+    /// Ranks the racers on their completion as it stands now and writes their positions, without
+    /// waiting for the next scheduled update: a racer crossing the line is placed by where
+    /// everyone is at that moment.
+    void UpdateRanksNow();
 
     void Fields(FieldVisitor& v) override;
 

@@ -195,9 +195,13 @@ void Statistics::NewLap() {
     }
     if (race->timerType != TimerType::CountDown) lapTimeCounter = 0;
 
-    if (race->_raceType == RaceType::LapKnockout && RankManager::instance &&
-        rank == RankManager::instance->currentRacers - 1) {
-        if (Statistics* last = race->GetLastPlace()) race->KnockoutRacer(*last);
+    if (race->_raceType == RaceType::LapKnockout && RankManager::instance) {
+        // Placed by where everyone is as this racer crosses the line, not half a second ago.
+        RankManager::instance->UpdateRanksNow();
+        if (rank == RankManager::instance->currentRacers - 1) {
+            Statistics* last = race->GetLastPlace();
+            if (last && !last->finishedRace) race->KnockoutRacer(*last);
+        }
     }
 }
 
@@ -232,6 +236,10 @@ void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
 }
 
 void Statistics::SaveBestTime() {
+    // Only a lap clock that counts up times a lap: a count-down clock holds the time left, and a
+    // lap of no time at all was never ridden.
+    const RaceManager* race = RaceManager::instance.Get();
+    if (!race || race->timerType != TimerType::CountUp || !(lapTimeCounter > 0)) return;
     const std::string& scene = Engine::Current().ActiveScene().Name();
     const std::string textKey = "BestTime" + scene;
     const std::string floatKey = "BestTimeFloat" + scene;
@@ -273,6 +281,8 @@ void Statistics::FinishRace() {
     finishedRace = true;
     RaceManager* race = RaceManager::instance.Get();
     if (!race) return;
+    // The place paid is the place at the line.
+    if (RankManager* ranks = RankManager::instance.Get()) ranks->UpdateRanksNow();
     if (IsPlayer()) race->EndRace(rank);
     if (race->continueAfterFinish)
         AIMode();

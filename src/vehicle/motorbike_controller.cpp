@@ -17,8 +17,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/particle_system.h"
+#include "race/drift_point_controller.h"
 #include "replay/replay_manager.h"
 #include "vehicle/race_scene_hooks.h"
+#include "vehicle/vehicle_steps.h"
 #include "vehicle/wheels.h"
 
 namespace redline {
@@ -31,12 +33,6 @@ namespace {
 constexpr float kWheelMass = 50;
 constexpr float kWheelSpring = 60000;
 constexpr float kWheelDamper = 4500;
-
-GameObject& RootOf(GameObject& object) {
-    GameObject* root = &object;
-    while (root->Parent()) root = root->Parent();
-    return *root;
-}
 
 }  // namespace
 
@@ -57,6 +53,7 @@ void Motorbike_Controller::Fields(FieldVisitor& v) {
     v("maxSteerAngle", maxSteerAngle);
     v("topSpeed", topSpeed);
     v("boost", boost);
+    v("airResistance", airResistance);
     v("currentSpeed", currentSpeed);
     v("currentSteerAngle", currentSteerAngle);
     v("brakeForce", brakeForce);
@@ -157,28 +154,11 @@ void Motorbike_Controller::SetupWheels() {
 }
 
 void Motorbike_Controller::SetupGears() {
-    gearSpeeds.assign(numberOfGears, 0.0f);
-    for (int i = 0; i < numberOfGears; ++i)
-        gearSpeeds[i] = Lerp(0, topSpeed, static_cast<float>(i) / numberOfGears);
-    gearSpeeds[numberOfGears - 1] = topSpeed + 60;
-    currentGear = 1;
+    vehicle_steps::SetupGears(*this);
 }
 
 void Motorbike_Controller::SetupAudio() {
-    if (engineAudioSource) {
-        engineAudioSource->clip = engineSound;
-        engineAudioSource->loop = true;
-        engineAudioSource->spatialBlend = 1;
-        engineAudioSource->minDistance = 3;
-        engineAudioSource->Play();
-    }
-    if (nitroAudioSource) {
-        nitroAudioSource->clip = nitroSound;
-        nitroAudioSource->loop = true;
-        nitroAudioSource->spatialBlend = 1;
-        nitroAudioSource->minDistance = 3;
-        nitroAudioSource->Stop();
-    }
+    vehicle_steps::SetupAudio(*this);
 }
 
 void Motorbike_Controller::SetupMisc() {
@@ -205,29 +185,22 @@ void Motorbike_Controller::OnFrame() {
 }
 
 void Motorbike_Controller::ShiftGears() {
-    if (currentGear < numberOfGears - 1 && currentSpeed >= gearSpeeds[currentGear] &&
-        rearWheelCollider->rpm > 0)
-        currentGear += 1;
-    if (currentGear > 1 && currentSpeed < gearSpeeds[currentGear - 1]) currentGear -= 1;
-    EngineSound();
+    vehicle_steps::ShiftGears(*this, rearWheelCollider->rpm);
 }
 
 void Motorbike_Controller::EngineSound() {
-    if (!engineAudioSource) return;
-    engineAudioSource->pitch = MoveTowards(engineAudioSource->pitch,
-                                           currentSpeed / gearSpeeds[currentGear] + 1, 0.05f);
-    engineAudioSource->volume =
-        MoveTowards(engineAudioSource->volume, std::fabs(motorInput) + 0.75f, 0.05f);
+    vehicle_steps::EngineSound(*this);
 }
 
 void Motorbike_Controller::WheelSpin() {
+    DriftPointController* drift = GetComponent<DriftPointController>();
     for (size_t i = 0; i < wheelcolliderList.size(); ++i) {
         WheelHit hit;
         wheelcolliderList[i]->GetGroundHit(hit);
         const bool skidding = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
                               std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
         if (wheelsComponent[i]) wheelsComponent[i]->shouldEmit = skidding;
-        SetDrifting(GetGameObject(), std::fabs(hit.sidewaysSlip) >= 0.2f);
+        if (drift) drift->drifting = std::fabs(hit.sidewaysSlip) >= 0.2f;
     }
 }
 
@@ -241,9 +214,13 @@ void Motorbike_Controller::WheelAllignment() {
         const Vector3 e = front->LocalEulerAngles();
         front->SetLocalEulerAngles({e.x, steer - e.z, e.z});
     }
-    if (handlebars)
-        handlebars->GetTransform().SetRotation(frontWheelCollider->GetTransform().Rotation() *
-                                               Quaternion::AngleAxis(steer, Vector3::Up()));
+    // The bars turn with the steering about the leaning chassis's up axis, so the rider's hands
+    // stay on the grips however far the bike leans.
+    if (handlebars) {
+        const Quaternion frame = chassis ? chassis->GetTransform().Rotation()
+                                         : frontWheelCollider->GetTransform().Rotation();
+        handlebars->GetTransform().SetRotation(frame * Quaternion::AngleAxis(steer, Vector3::Up()));
+    }
 }
 
 float Motorbike_Controller::CalculateSpeed() {
@@ -258,6 +235,7 @@ void Motorbike_Controller::OnPhysicsStep() {
     SpeedLimiter();
     WheelAllignment();
     ApplyDownforce();
+    ApplyAirResistance();
     LeanChassis();
     velocityDir = CalculateVelocityDirection();
 }
@@ -331,41 +309,11 @@ void Motorbike_Controller::Traction() {
 }
 
 void Motorbike_Controller::Slipstream() {
-    const Vector3 origin = rigid->Position() + Vector3(0, slipstreamRayHeight, 0);
-    RaycastHit hit;
-    if (!Physics::Raycast(origin, GetTransform().Forward(), hit, slipstreamRayLength,
-                          Physics::kAllLayers))
-        return;
-    GameObject& other = hit.collider->GetGameObject();
-    if (other.Layer() == LayerTable::NameToLayer("IgnoreCollision")) return;
-    if (!FindComponentByName(RootOf(other), "Statistics")) return;
-    if (currentSpeed > 40 && motorInput > 0)
-        rigid->AddForce(GetTransform().Forward() * slipstreamStrength, ForceMode::Acceleration);
+    vehicle_steps::Slipstream(*this);
 }
 
 void Motorbike_Controller::Nitro() {
-    const float dt = Time::Delta();
-    if (usingNitro && nitroCapacity > 0 && motorInput > 0) {
-        topSpeed = nitroTopSpeed;
-        nitroCapacity = MoveTowards(nitroCapacity, 0, nitroDepletionRate * dt);
-        rigid->AddForce(GetTransform().Forward() * nitroStrength, ForceMode::Acceleration);
-        if (nitroAudioSource) {
-            if (!nitroAudioSource->IsPlaying()) nitroAudioSource->Play();
-            nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 1, 2 * dt);
-            nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1.5f, 2 * dt);
-        }
-        if (nitroGroup)
-            for (const auto& child : nitroGroup->Children())
-                if (auto* flames = child->GetComponent<ParticleSystem>()) flames->Emit(1);
-    } else {
-        if (nitroAudioSource) {
-            nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 0, 2 * dt);
-            nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1, 2 * dt);
-        }
-        topSpeed = topspeedCache;
-        if (!usingNitro && nitroRegenerationRate > 0)
-            nitroCapacity = MoveTowards(nitroCapacity, 1, nitroRegenerationRate * dt);
-    }
+    vehicle_steps::Nitro(*this);
 }
 
 void Motorbike_Controller::SpeedLimiter() {
@@ -377,6 +325,12 @@ void Motorbike_Controller::SpeedLimiter() {
 
 void Motorbike_Controller::ApplyDownforce() {
     rigid->AddForce(-GetTransform().Up() * downforce * rigid->Velocity().Magnitude());
+}
+
+void Motorbike_Controller::ApplyAirResistance() {
+    if (airResistance <= 0) return;
+    const Vector3 velocity = rigid->Velocity();
+    rigid->AddForce(-velocity * velocity.Magnitude() * airResistance);
 }
 
 void Motorbike_Controller::LeanChassis() {
@@ -404,13 +358,7 @@ Vector3 Motorbike_Controller::CalculateVelocityDirection() {
 // ---- contacts -----------------------------------------------------------------------------------
 
 void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {
-    if (collision.relativeVelocity.Magnitude() < 5) return;
-    const float volume = InverseLerp(5, 100, currentSpeed);
-    for (const ContactPoint& contact : collision.contacts) {
-        if (!SoundManagerExists() || crashSounds.empty()) continue;
-        const auto& clip = crashSounds[Random::Range(0, static_cast<int>(crashSounds.size()))];
-        PlaySceneClip(clip, contact.point, volume, 1);
-    }
+    vehicle_steps::CrashSounds(*this, collision);
 }
 
 }  // namespace redline

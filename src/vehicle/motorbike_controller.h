@@ -19,6 +19,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "vehicle/speed_unit.h"
 
 namespace redline {
@@ -75,6 +76,9 @@ class Motorbike_Controller : public Behaviour {
     Vector3 centerOfMass;
     /// Downforce per metre per second of speed (newtons).
     float downforce = 100;
+    /// Air resistance: newtons against the motion per (metre per second) squared. With it the
+    /// throttle decides the speed a bike can hold, not only how soon it reaches `topSpeed`.
+    float airResistance = 0;
     /// Lean degrees per radian per second of yaw rate.
     float leanAmount = 60;
     float maxLeanAngle = 40;
@@ -118,6 +122,9 @@ class Motorbike_Controller : public Behaviour {
     /// Metres.
     float slipstreamRayLength = 20;
     float slipstreamStrength = 2.5f;
+    /// The static colliders around the vehicle, so that the slipstream ray skips the broadphase
+    /// (kept by the slipstream step, not a designer setting).
+    RayNeighbourhood slipstreamNearby;
     float nitroStrength = 5;
     /// Tank refill and use per second (a full tank is 1).
     float nitroRegenerationRate = 0.1f;
@@ -164,6 +171,7 @@ class Motorbike_Controller : public Behaviour {
     void Nitro();
     void SpeedLimiter();
     void ApplyDownforce();
+    void ApplyAirResistance();
     void LeanChassis();
     Vector3 CalculateVelocityDirection();
 

@@ -1,7 +1,5 @@
 #include "vehicle/race_scene_hooks.h"
 
-#include <optional>
-
 #include "camera_audio/sound_manager.h"
 #include "race/race_manager.h"
 #include "replay/ghost_vehicle.h"
@@ -11,34 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/core/field.h"
 
 namespace redline {
-
-namespace {
-
-/// Finds one field by name through the component's reflection.
-class FieldFinder final : public FieldVisitor {
-public:
-    explicit FieldFinder(std::string_view name) : name_(name) {}
-    void Visit(std::string_view name, FieldRef field) override {
-        if (!found && name == name_) found = field;
-    }
-    std::optional<FieldRef> found;
-
-private:
-    std::string_view name_;
-};
-
-template <class T>
-T* ReflectedField(Component& component, std::string_view field) {
-    FieldFinder finder(field);
-    component.Fields(finder);
-    if (!finder.found || finder.found->type != &FieldTypeOf<T>()) return nullptr;
-    return static_cast<T*>(finder.found->ptr);
-}
-
-}  // namespace
 
 Component* FindComponentByName(const GameObject& object, std::string_view typeName) {
     for (const auto& c : object.Components())
@@ -63,11 +35,6 @@ bool ReplayIsPlaying(const ReplayManager* replay) {
 bool GhostIsPlaying(const GameObject& vehicle) {
     const GhostVehicle* ghost = vehicle.GetComponent<GhostVehicle>();
     return ghost && ghost->IsActiveAndEnabled() && ghost->play;
-}
-
-void SetDrifting(const GameObject& vehicle, bool drifting) {
-    Component* drift = FindComponentByName(vehicle, "DriftPointController");
-    if (bool* flag = drift ? ReflectedField<bool>(*drift, "drifting") : nullptr) *flag = drifting;
 }
 
 bool SoundManagerExists() {

@@ -1,8 +1,7 @@
 #pragma once
 // What a vehicle asks of the race scene's singletons that other subsystems own: whether a race
-// manager runs the scene, whether a replay or a ghost is moving the vehicle, the drift scorer's
-// flag, and the sound manager's one-shots. A scene without that part (a showroom, a test track)
-// simply answers "no".
+// manager runs the scene, whether a replay or a ghost is moving the vehicle, and the sound
+// manager's one-shots. A scene without that part (a showroom, a test track) simply answers "no".
 
 #include <memory>
 #include <string_view>
@@ -28,8 +27,6 @@ ReplayManager* FindReplayManager();
 bool ReplayIsPlaying(const ReplayManager* replayManager);
 /// True while the ghost component on `vehicle` is playing a recorded lap on it.
 bool GhostIsPlaying(const GameObject& vehicle);
-/// Sets the drift scorer's `drifting` flag on `vehicle`, when it carries one.
-void SetDrifting(const GameObject& vehicle, bool drifting);
 /// True when the scene has a sound manager.
 bool SoundManagerExists();
 /// Plays `clip` once at a point through the scene's sound manager (nothing without one).

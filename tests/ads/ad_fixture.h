@@ -44,7 +44,7 @@ protected:
     }
 
     /// Lets the ad on screen play through (headless ads and the promotion close by themselves).
-    void PlayThrough() { Simulate(40); }
+    void PlayThrough() { Simulate(40, 0.1f); }
 
     int Loads(Net network, Kind kind) { return ads().LoadRequests(network, kind); }
 

@@ -191,12 +191,15 @@ TEST_F(AdTest, BannerCallsBeforeStartUpDoNothing) {
     EXPECT_TRUE(m->internalAds->IsOpen());
 }
 
-TEST_F(AdTest, SplashShowsOncePerRun) {
+TEST_F(AdTest, SplashShowsOncePerRunAndGoesByItself) {
+    WindowedRun window;
     AdManager& m = StartManager();
     m.ShowSplashAd();
     m.ShowSplashAd();
     EXPECT_EQ(ads().SplashesShown(), 1);
+    ASSERT_NE(ads().Current(), nullptr);
     PlayThrough();
+    EXPECT_EQ(ads().Current(), nullptr);
     m.ShowSplashAd();
     EXPECT_EQ(ads().SplashesShown(), 1);
     EXPECT_EQ(closed, 0);

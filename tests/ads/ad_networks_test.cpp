@@ -6,6 +6,20 @@
 namespace redline::test {
 namespace {
 
+/// Long frames: these ads play for many seconds.
+constexpr float kStep = 0.05f;
+
+TEST_F(AdTest, ARunCanForceEveryNetworkFromTheEnvironment) {
+    for (const auto& [value, fill] : {std::pair{"empty", Fill::Empty}, std::pair{"failing", Fill::Failing},
+                                      std::pair{"ready", Fill::Ready}, std::pair{"full", Fill::Catalogue}}) {
+        setenv(adnet::AdService::kFillVariable, value, 1);
+        adnet::AdService service(*engine);
+        EXPECT_EQ(service.Forced(Net::C, Kind::Rewarded), fill) << value;
+        EXPECT_EQ(service.Forced(Net::A, Kind::Banner), fill) << value;
+    }
+    unsetenv(adnet::AdService::kFillVariable);
+}
+
 TEST_F(AdTest, NetworkBStartedAgainDeclaresNothingButRequestsAllThree) {
     AdNetworkB b;
     b.Initialized(true);
@@ -67,7 +81,7 @@ TEST_F(AdTest, NetworkCReportsEachPlacementOnItsOwnHolder) {
     EXPECT_EQ(reward.ready, 1);
 
     c.ShowRewardAd();
-    Simulate(12);  // played through; the reward counted at 8 s
+    Simulate(12, kStep);  // played through; the reward counted at 8 s
     ads().CloseCurrent();
     EXPECT_EQ(reward.finished, 1);
     EXPECT_EQ(reward.started, 1);
@@ -75,7 +89,7 @@ TEST_F(AdTest, NetworkCReportsEachPlacementOnItsOwnHolder) {
     Tick(2);  // the network loaded the placement again
     ASSERT_TRUE(c.RewardedAdReady());
     c.ShowRewardAd();
-    Simulate(2);  // past the skip time, before the reward
+    Simulate(2, kStep);  // past the skip time, before the reward
     ads().CloseCurrent();
     EXPECT_EQ(reward.skipped, 1);
     EXPECT_EQ(reward.finished, 1);

@@ -7,6 +7,9 @@
 namespace redline::test {
 namespace {
 
+/// Long frames: these ads play for many seconds.
+constexpr float kStep = 0.05f;
+
 class OverlayTest : public AdTest {
 protected:
     adnet::AdOverlay& overlay() { return ads().Overlay(); }
@@ -28,9 +31,9 @@ TEST_F(OverlayTest, AnInterstitialWaitsForItsCloseControl) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetGameObject().GetComponent<Text>()->text, ads().Current()->creative.title);
 
-    Simulate(s.skipAfter);
+    Simulate(s.skipAfter, kStep);
     ASSERT_NE(overlay().CloseButton(), nullptr);
-    Simulate(s.duration);
+    Simulate(s.duration, kStep);
     EXPECT_NE(ads().Current(), nullptr) << "a windowed ad waits for the player";
     EXPECT_EQ(closed, 0);
     overlay().CloseButton()->Press();
@@ -45,10 +48,10 @@ TEST_F(OverlayTest, ARewardedAdCountsDownToItsReward) {
     m.ShowRewardedAd();
     Tick(2);
     EXPECT_EQ(Countdown(), "Reward in " + std::to_string(static_cast<int>(std::ceil(s.rewardAfter))));
-    Simulate(s.skipAfter + 0.1);
+    Simulate(s.skipAfter + 0.1, kStep);
     ASSERT_NE(overlay().CloseButton(), nullptr);
     EXPECT_EQ(rewarded, 0);
-    Simulate(s.rewardAfter - s.skipAfter);
+    Simulate(s.rewardAfter - s.skipAfter, kStep);
     EXPECT_EQ(rewarded, 1);
     EXPECT_EQ(Countdown(), "Reward earned");
     overlay().CloseButton()->Press();

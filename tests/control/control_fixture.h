@@ -1,6 +1,6 @@
 #pragma once
 // A player's vehicle on a test rig for the control tests: a weightless body with its motorbike
-// controller switched off (the test reads the inputs written into it), the player's control,
+// (or car) controller switched off (the test reads the inputs written into it), the player's control,
 // the scene's input bindings, a player camera and a race manager over a two-node route. Input
 // arrives through the scripted timeline, so keys go down and up on real frames.
 
@@ -14,6 +14,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/input_timeline.h"
 #include "support/engine_fixture.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"
 
 namespace redline::test {
@@ -23,8 +24,10 @@ protected:
     using At = InputTimeline::At;
 
     /// `control`: PlayerControl fields; `extra`: more scene objects.
+    /// `vehicle`: the controller type the rig carries.
     bool LoadRig(nlohmann::json control = nlohmann::json::object(),
-                 nlohmann::json extra = nlohmann::json::array(), bool inputManager = true) {
+                 nlohmann::json extra = nlohmann::json::array(), bool inputManager = true,
+                 const std::string& vehicle = "Motorbike_Controller") {
         using nlohmann::json;
         // Input first: the interface reads the input service's touches when it polls.
         engine->Service<InputSystem>();
@@ -47,12 +50,13 @@ protected:
              {"components",
               {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}},
                {{"type", "BoxCollider"}},
-               {{"type", "Motorbike_Controller"}, {"fields", {{"enabled", false}}}},
+               {{"type", vehicle}, {"fields", {{"enabled", false}}}},
                {{"type", "Statistics"}},
                {{"type", "PlayerControl"}, {"fields", control}}}}});
         if (!LoadSceneText(json{{"objects", objects}}.dump())) return false;
         player = Find<PlayerControl>();
         bike = Find<Motorbike_Controller>();
+        car = Find<Car_Controller>();
         return true;
     }
 
@@ -66,6 +70,7 @@ protected:
 
     PlayerControl* player = nullptr;
     Motorbike_Controller* bike = nullptr;
+    Car_Controller* car = nullptr;
 };
 
 }  // namespace redline::test

@@ -191,6 +191,49 @@ TEST_F(OpponentControlTest, AnOvertakeTimesOut) {
     EXPECT_FLOAT_EQ(ai->overtakeCounter, 0);
 }
 
+// A racer that stays ahead: each overtake that times out is followed by a new one in the next
+// frame, and only one routine may count its time.
+TEST_F(OpponentControlTest, AnOvertakeRestartedAtOnceCountsItsTimeOnce) {
+    Load({{"maxWanderDistance", 0}, {"maxOvertakeTime", 1}}, false,
+         json::array({Racer("Other", {0.5f, 0, 10})}));
+    constexpr float kFrame = 0.0201f;
+    int restarts = 0;
+    float longest = 0, overtaking = 0;
+    for (int frame = 0; frame < 250; ++frame) {
+        const float before = ai->overtakeCounter;
+        const bool was = ai->aiState == AiState::Overtaking;
+        Tick(1, kFrame);
+        if (ai->overtakeCounter > before)
+            EXPECT_LE(ai->overtakeCounter - before, kFrame * 1.01f) << "frame " << frame;
+        if (ai->aiState == AiState::Overtaking) {
+            overtaking += kFrame;
+            longest = std::max(longest, overtaking);
+            if (!was) ++restarts;
+        } else {
+            overtaking = 0;
+        }
+    }
+    EXPECT_GE(restarts, 4);
+    EXPECT_NEAR(longest, 1.0f, 0.05f);
+}
+
+TEST_F(OpponentControlTest, SwitchedOffMidOvertakeTheDriverComesBackOnTheLine) {
+    Load({{"maxWanderDistance", 0}}, false, json::array({Racer("Other", {0.5f, 0, 10})}));
+    Step();
+    ASSERT_EQ(ai->aiState, AiState::Overtaking);
+    ai->SetEnabled(false);
+    EXPECT_EQ(ai->aiState, AiState::FollowingPath);
+    EXPECT_FALSE(ai->overtakeNow);
+    EXPECT_FLOAT_EQ(ai->overtakeCounter, 0);
+    EXPECT_FLOAT_EQ(ai->avoidOffset, 0);
+    FindByName("Other")->GetTransform().SetPosition({30, 0, 0});  // out of every ray
+    ai->SetEnabled(true);
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(ai->aiState, AiState::FollowingPath);
+    EXPECT_FLOAT_EQ(ai->overtakeCounter, 0);
+    EXPECT_NEAR(ai->offsetTargetPos.x, target->Position().x, 1e-4f);
+}
+
 TEST_F(OpponentControlTest, ABrakeZoneCapsTheTargetSpeed) {
     Load({{"maxWanderDistance", 0}});
     bike->topSpeed = 150;

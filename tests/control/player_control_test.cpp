@@ -46,6 +46,24 @@ TEST_F(PlayerControlTest, TheKeyboardDrivesThroughTheRampingNamedAxes) {
     EXPECT_TRUE(bike->usingNitro);
 }
 
+class PlayerControlCarTest : public ControlTest {};
+
+TEST_F(PlayerControlCarTest, TheKeyboardDrivesACarWithItsHandbrakeAndLetsGoWhenSwitchedOff) {
+    ASSERT_TRUE(LoadRig({{"inputType", "Desktop"}}, nlohmann::json::array(), true, "Car_Controller"));
+    ASSERT_NE(car, nullptr);
+    Next([](InputTimeline& t, At at) {
+        t.Press(KeyCode::UpArrow, at).Press(KeyCode::LeftArrow, at).Press(KeyCode::Space, at);
+    });
+    Frame(30);
+    EXPECT_FLOAT_EQ(car->motorInput, 1);
+    EXPECT_FLOAT_EQ(car->steerInput, -1);
+    EXPECT_FLOAT_EQ(car->handbrakeInput, 1);
+    player->SetEnabled(false);
+    EXPECT_FLOAT_EQ(car->motorInput, 0);
+    EXPECT_FLOAT_EQ(car->steerInput, 0);
+    EXPECT_FLOAT_EQ(car->handbrakeInput, 0);
+}
+
 TEST_F(PlayerControlTest, BrakeWinsOverThrottleAlsoUnderAutoAcceleration) {
     struct Case {
         const char* saved;  // "AutoAcceleration"
@@ -172,6 +190,22 @@ TEST_F(PlayerControlTest, TheDeviceSwitchesItselfBothWays) {
     Next([](InputTimeline& t, At at) {
         t.SetPadAxis(PadAxis::RightX, 0, at).Press(KeyCode::Mouse0, at);
     });
+    Frame(2);  // a physics step
+    EXPECT_EQ(player->inputController, InputController::Keyboard);
+    EXPECT_TRUE(log.Contains("Switched to Keyboard input"));
+}
+
+// At a high frame rate most frames have no physics step; a key tapped in one of them still
+// switches the device at the next step.
+TEST_F(PlayerControlTest, AKeyTappedInAFrameWithoutAPhysicsStepStillSwitchesToTheKeyboard) {
+    player->inputController = InputController::XboxController;
+    Frame(2);
+    ASSERT_EQ(player->inputController, InputController::XboxController);
+    Next([](InputTimeline& t, At at) { t.Press(KeyCode::A, at); });
+    Tick(1, 0.001f);  // far shorter than a physics step
+    Next([](InputTimeline& t, At at) { t.Release(KeyCode::A, at); });
+    Tick(1, 0.001f);
+    EXPECT_EQ(player->inputController, InputController::XboxController);
     Frame(2);  // a physics step
     EXPECT_EQ(player->inputController, InputController::Keyboard);
     EXPECT_TRUE(log.Contains("Switched to Keyboard input"));

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "control/opponent_control.h"
+#include "platform/anim/animation_system.h"
+#include "platform/render/render_system.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/data/asset.h"
@@ -36,7 +38,15 @@ protected:
         SetResourceDirectory(previous_);
     }
 
+    /// Nobody looks at these races: as in a headless run of the game, nothing is culled or listed
+    /// for drawing and the riders' skeletons are not posed.
+    void Unwatched() {
+        engine->Service<RenderSystem>().SetPassesWithoutWindow(false);
+        engine->Service<AnimationSystem>().SetPosing(false);
+    }
+
     bool Load(const TrackRaceOptions& options) {
+        Unwatched();
         // The game's own 50 Hz step; AI_RACE_STEP tries others (25 Hz rides the same race).
         const char* step = std::getenv("AI_RACE_STEP");
         Time::SetFixedDelta(step ? std::stof(step) : 0.02f);
@@ -103,6 +113,7 @@ TEST_F(AiRaceTest, SixOpponentsRaceThreeLapsOnTheGameTracks) {
     for (const char* track : {"Coastline", "Hillclimb"}) {
         engine.reset();
         engine = std::make_unique<Engine>();
+        Unwatched();
         Prefs::SetString("PlayerVehicle", "Falcon");
         Prefs::SetString("RaceType", "Circuit");
         Prefs::SetInt("Opponents", 6);

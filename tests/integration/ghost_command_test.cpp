@@ -68,7 +68,7 @@ TEST(GhostCommandTest, ADamagedGhostFileIsMovedAsideAndTheTimeTrialRunsWithoutIt
         ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_NE(run.output.find("could not be used"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find(Ghost("Coastline")), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("(you)"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(" You "), std::string::npos) << run.output;  // the player finished
         // The lap of this run is kept afresh.
         EXPECT_TRUE(LoadGhostLap(file));
     }

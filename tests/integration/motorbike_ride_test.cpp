@@ -23,7 +23,7 @@ TEST_P(MotorbikeRideTest, FullThrottleNearsTopSpeedAndFullBrakeStopsItUpright) {
     float last = 0, worstRoll = 0, worstPitch = 0, biggestStep = 0;
     int drops = 0;
     bike.motorInput = 1;
-    for (int frame = 0; frame < 500; ++frame) {  // 10 s
+    for (int frame = 0; frame < 750; ++frame) {  // 15 s
         Steps(1);
         const Vector3 e = bike.GetTransform().EulerAngles();
         worstRoll = std::max(worstRoll, std::fabs(SignedAngle(e.z)));

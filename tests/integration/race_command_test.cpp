@@ -22,7 +22,8 @@ TEST(RaceCommandTest, AHeadlessRaceOnEachTrackFinishesWithAResultsTable) {
             Race(std::string("--track ") + track + " --laps 1 --opponents 3 --seed 5", data);
         ASSERT_EQ(table.code, 0) << table.output;
         EXPECT_NE(table.output.find("Pos"), std::string::npos) << table.output;
-        EXPECT_NE(table.output.find("(you)"), std::string::npos) << table.output;
+        EXPECT_NE(table.output.find(" You "), std::string::npos) << table.output;
+        EXPECT_EQ(table.output.find("You (you)"), std::string::npos) << table.output;
         EXPECT_NE(table.output.find("Reward:"), std::string::npos) << table.output;
 
         const ProcessResult run =
@@ -70,6 +71,51 @@ TEST(RaceCommandTest, ATimeTrialEndsAfterTheLapsAskedAndCheckpointsGiveTimeEnoug
     const nlohmann::json c = nlohmann::json::parse(checkpoints.output, nullptr, false);
     ASSERT_TRUE(c.is_object()) << checkpoints.output;
     for (const nlohmann::json& r : c["racers"]) EXPECT_EQ(r["status"], "finished") << r.dump();
+}
+
+// Winning Coastline unlocks Hillclimb once; a repeat win pays again but unlocks nothing.
+TEST(RaceCommandTest, AnUnlockIsListedOnlyByTheRaceThatGaveIt) {
+    TempDir data;
+    const char* args = "--track Coastline --laps 1 --opponents 0 --seed 1 --json";
+    for (bool first : {true, false}) {
+        const ProcessResult run = Race(args, data);
+        ASSERT_EQ(run.code, 0) << run.output;
+        const nlohmann::json r = nlohmann::json::parse(run.output, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << run.output;
+        EXPECT_EQ(r["reward"]["currency"], 1000) << first;
+        EXPECT_EQ(r["reward"].contains("trackUnlock"), first) << r["reward"].dump();
+        if (first) EXPECT_EQ(r["reward"]["trackUnlock"], "HillclimbUnlocked");
+    }
+}
+
+TEST(RaceCommandTest, ADriftRaceWithTheCarEndsWithItsPointsAndMedal) {
+    TempDir data;
+    const ProcessResult run =
+        Race("--track Hillclimb --type Drift --vehicle Comet --laps 1 --seed 3 --json", data);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const nlohmann::json result = nlohmann::json::parse(run.output, nullptr, false);
+    ASSERT_TRUE(result.is_object()) << run.output;
+    EXPECT_TRUE(result["completed"].get<bool>());
+    ASSERT_EQ(result["racers"].size(), 1u);
+    EXPECT_EQ(result["racers"][0]["vehicle"], "Comet");
+    const nlohmann::json& drift = result["drift"];
+    ASSERT_TRUE(drift.is_object()) << run.output;
+    const double points = drift["totalPoints"].get<double>();
+    EXPECT_GT(points, 0);
+    EXPECT_GE(drift["bestDrift"].get<double>(), 0);
+    EXPECT_GT(drift["longestDrift"].get<double>(), 0);
+    // The track's medal thresholds are the defaults: 10,000, 5,000 and 1,000 points.
+    const char* medal = points >= 10000 ? "Gold" : points >= 5000 ? "Silver" : points >= 1000 ? "Bronze" : "None";
+    EXPECT_EQ(drift["medal"], medal) << points;
+    EXPECT_GT(result["reward"]["currency"].get<int>(), 0);
+
+    const ProcessResult table = Race("--track Hillclimb --type Drift --vehicle Comet --laps 1 --seed 3", data);
+    EXPECT_NE(table.output.find("Drift points: "), std::string::npos) << table.output;
+    // Other race types carry no drift result.
+    const ProcessResult circuit =
+        Race("--track Coastline --vehicle Comet --laps 1 --opponents 1 --seed 3 --json", data);
+    ASSERT_EQ(circuit.code, 0) << circuit.output;
+    EXPECT_FALSE(nlohmann::json::parse(circuit.output, nullptr, false).contains("drift"));
 }
 
 TEST(RaceCommandTest, ARequestThatCannotBeRacedIsAUsageError) {

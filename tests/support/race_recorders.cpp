@@ -37,7 +37,10 @@ void RecordingRaceUI::ShowRaceInfo(const std::string& info, float time, Color c)
 }
 Routine RecordingRaceUI::RaceInfo(std::string info, float time, Color c) {
     Note("RaceInfo " + info + " for " + FormatFloat(time) +
-         (c.r == 1 && c.g == 1 && c.b == 1 ? " white" : " coloured"));
+         (c == Color::White()   ? " white"
+          : c == Color::Green() ? " green"
+          : c == Color::Red()   ? " red"
+                                : " coloured"));
     co_await WaitSeconds(time);
 }
 void RecordingRaceUI::DisableRacePanelChildren() { Note("DisableRacePanelChildren"); }

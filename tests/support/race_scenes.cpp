@@ -120,8 +120,11 @@ std::string RaceSceneJson(const RaceSceneOptions& o) {
     objects.push_back({{"name", "Input"}, {"components", {{{"type", "InputManager"}}}}});
     if (o.rankManager)
         objects.push_back({{"name", "RankManager"}, {"components", {{{"type", "RankManager"}}}}});
+    if (o.raceUI)
+        objects.push_back({{"name", "UI"}, {"template", "UI/RaceUI"}});
     if (o.recorders) {
-        objects.push_back({{"name", "UI"}, {"components", {{{"type", "RecordingRaceUI"}}}}});
+        if (!o.raceUI)
+            objects.push_back({{"name", "UI"}, {"components", {{{"type", "RecordingRaceUI"}}}}});
         objects.push_back(
             {{"name", "Cameras"}, {"components", {{{"type", "RecordingCameraManager"}}}}});
         objects.push_back({{"name", "Sound"}, {"components", {{{"type", "RecordingSoundManager"}}}}});
@@ -229,6 +232,19 @@ void RaceTest::CopyGameResources() {
     std::filesystem::copy(previousResources_, resources.Path(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
+}
+
+void RaceTest::CopyInterfaceResources() {
+    namespace fs = std::filesystem;
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    for (const char* folder : {"UI", "textures/ui"}) {
+        fs::create_directories(resources.Path() / folder);
+        fs::copy(previousResources_ / folder, resources.Path() / folder, options);
+    }
+    fs::copy(previousResources_ / "input.json", resources.Path() / "input.json", options);
+    fs::create_directories(resources.Path() / "materials");
+    for (const char* mat : {"PlayerPointer.mat", "OpponentPointer.mat"})
+        fs::copy(previousResources_ / "materials" / mat, resources.Path() / "materials" / mat, options);
 }
 
 void RaceTest::FreshEngine() {

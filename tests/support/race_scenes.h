@@ -81,6 +81,9 @@ struct RaceSceneOptions {
     /// Race manager fields, as in a scene file.
     nlohmann::json raceManager = nlohmann::json::object();
     bool recorders = true;
+    /// The game's race interface template (UI/RaceUI) in place of the recording interface; the
+    /// camera and sound stand-ins stay. Needs CopyInterfaceResources().
+    bool raceUI = false;
     bool rankManager = true;
     bool dataLoader = false;
     bool replayManager = true;
@@ -129,6 +132,8 @@ protected:
     /// Copies the game's own resources (the motorbike templates, their materials and sounds) into
     /// the test's resource folder.
     void CopyGameResources();
+    /// Copies the race interface's templates, textures and materials from the game's resources.
+    void CopyInterfaceResources();
     /// Replaces the engine with a fresh one (for tables of cases that each load a race).
     void FreshEngine();
     /// Loads the scene of `options`; fails the test when it is refused.

@@ -12,7 +12,7 @@ class ProgressTrackerTest : public RaceTest {
 protected:
     /// One player on a 250 m square (a 1000 m loop) in a race of `laps` laps; nobody moves
     /// before the start signal, so the racer stays where a test puts it.
-    void LoadSquare(int laps = 3) {
+    void LoadSquare(int laps = 3, const std::string& raceType = "Circuit") {
         WriteDefaultTemplates(0);
         RaceSceneOptions o;
         o.route = {{0, 0, 0}, {250, 0, 0}, {250, 0, 250}, {0, 0, 250}};
@@ -20,6 +20,7 @@ protected:
         o.raceManager = DefaultRacers(0);
         o.raceManager["totalLaps"] = laps;
         o.raceManager["totalRacers"] = 1;
+        o.raceManager["_raceType"] = raceType;
         ASSERT_TRUE(LoadRace(o));
         Tick();
         ASSERT_NE(Player(), nullptr);
@@ -76,12 +77,31 @@ TEST_F(ProgressTrackerTest, TheTargetRunsAheadOfTheProgressPoint) {
 TEST_F(ProgressTrackerTest, CompletionIsTheShareOfAllLapsRoundedToTwoDecimals) {
     LoadSquare(3);
     EXPECT_EQ(circuit->distances.back(), 1000);
+    Player()->lap = 2;
     PlaceAt(1500, -1);
     Tick();
     EXPECT_FLOAT_EQ(tracker->raceCompletion, 50);
     PlaceAt(123.456f, -1);
     Tick();
     EXPECT_FLOAT_EQ(tracker->raceCompletion, 4.12f);
+}
+
+// A racer 1.5 laps along whose line has counted no lap yet: where places go by distance it is
+// held at the end of its lap; speed traps and drift points rank by other means.
+TEST_F(ProgressTrackerTest, CompletionStopsAtTheEndOfTheLapTheRacerIsOnWhereDistanceRanks) {
+    const struct {
+        const char* raceType;
+        float completion;
+    } cases[] = {{"Circuit", 33.33f}, {"Checkpoints", 33.33f},
+                 {"Elimination", 33.33f}, {"SpeedTrap", 50}, {"Drift", 50}};
+    for (const auto& c : cases) {
+        FreshEngine();
+        LoadSquare(3, c.raceType);
+        if (HasFatalFailure()) return;
+        PlaceAt(1500, -1);
+        Tick();
+        EXPECT_FLOAT_EQ(tracker->raceCompletion, c.completion) << c.raceType;
+    }
 }
 
 TEST_F(ProgressTrackerTest, AFinishedRacerIsCompleteAndAKnockedOutOneKeepsItsValue) {

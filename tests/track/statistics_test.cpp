@@ -144,6 +144,29 @@ TEST_F(StatisticsTest, AFinishedPlayerIsHandedToTheComputerOrStopped) {
     EXPECT_FALSE(Race().raceCompleted);
 }
 
+// Ranks are written twice a second; a pass just before the line must still pay the place the
+// player crossed it in.
+TEST_F(StatisticsTest, APassJustBeforeTheLinePaysThePlaceAtTheLine) {
+    LoadStill({{"totalLaps", 1}, {"raceRewards", {{{"currency", 1000}}, {{"currency", 600}}}}});
+    WaypointCircuit& route = *Find<WaypointCircuit>();
+    auto place = [&](Statistics& racer, float distance) {
+        auto* tracker = racer.GetComponent<ProgressTracker>();
+        tracker->progressDistance = distance;
+        racer.GetTransform().SetPosition(route.GetRoutePoint(distance).position);
+        tracker->lastPosition = racer.GetTransform().Position();
+    };
+    place(*Rival(), 390);
+    place(*Player(), 380);
+    Simulate(0.6);
+    ASSERT_EQ(Rival()->rank, 1);
+    ASSERT_EQ(Player()->rank, 2);
+    place(*Player(), 395);  // passes, and crosses the line in the same frame
+    DriveLap(*Player());
+    EXPECT_EQ(Player()->rank, 1);
+    EXPECT_EQ(Rival()->rank, 2);
+    EXPECT_EQ(Prefs::GetInt("Currency"), 1000);
+}
+
 TEST_F(StatisticsTest, DriverHandOverGoesBothWays) {
     LoadStill();
     Statistics& s = *Player();
@@ -378,13 +401,32 @@ TEST_F(StatisticsTest, BestLapsAndTheSavedBestTimeOfEachTrack) {
     EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), 18);
 }
 
-TEST_F(StatisticsTest, ANegativeFirstBestTimeIsSavedTwice) {
+// A count-down clock holds the time left, not the lap's time; a lap of no time was not ridden.
+TEST_F(StatisticsTest, OnlyALapClockCountingUpPastZeroIsSavedAsTheBestTime) {
+    const struct {
+        const char* raceType;
+        float lapClock;
+    } cases[] = {{"Circuit", -2}, {"Circuit", 0}, {"Checkpoints", 36}, {"Elimination", -69.73f}};
+    for (const auto& c : cases) {
+        FreshEngine();
+        RaceCalls().clear();
+        Prefs::SetString("BestTimeTestTrack", "00:39:73");
+        Prefs::SetFloat("BestTimeFloatTestTrack", 39.73f);
+        LoadStill({{"_raceType", c.raceType}, {"totalLaps", 3}});
+        Player()->lapTimeCounter = c.lapClock;
+        DriveLap(*Player());
+        EXPECT_EQ(Player()->lap, 2) << c.raceType;
+        EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), 39.73f) << c.raceType;
+        EXPECT_EQ(Prefs::GetString("BestTimeTestTrack"), "00:39:73") << c.raceType;
+        EXPECT_TRUE(RaceCallTexts("ShowRaceInfo New best time!").empty()) << c.raceType;
+    }
+    // Nor is such a lap the first best time of a track.
+    FreshEngine();
+    Prefs::DeleteAll();
     LoadStill();
     Player()->lapTimeCounter = -2;
     DriveLap(*Player());
-    EXPECT_EQ(Prefs::GetFloat("BestTimeFloatTestTrack"), -2);
-    EXPECT_EQ(Prefs::GetString("BestTimeTestTrack"), "-01:-02:00");
-    EXPECT_THAT(RaceCallTexts("ShowRaceInfo New best time!"), ElementsAre("", ""));
+    EXPECT_FALSE(Prefs::HasKey("BestTimeFloatTestTrack"));
 }
 
 TEST_F(StatisticsTest, ClocksCountOnlyAfterTheStartAndShowFormattedTimes) {

@@ -13,6 +13,7 @@
 #include "platform/physics/collision.h"
 #include "platform/render/particle_system.h"
 #include "race/race_manager.h"
+#include "track/statistics.h"
 #include "vehicle/speed_unit.h"
 #include "vehicle/wheels.h"
 #include "vehicle_fixture.h"
@@ -118,7 +119,7 @@ TEST_F(MotorbikeControllerTest, HoldingBrakeAtAStandstillReversesUnderTheLimitOf
     EXPECT_TRUE(bike.reversing);
     EXPECT_EQ(bike.speedLimit, 10);
     Steps(1);
-    EXPECT_EQ(bike.rearWheelCollider->motorTorque, -1000);
+    EXPECT_EQ(bike.rearWheelCollider->motorTorque, -bike.engineTorque);
     EXPECT_EQ(bike.rearWheelCollider->brakeTorque, 0);
 
     float fastest = 0;
@@ -137,7 +138,7 @@ TEST_F(MotorbikeControllerTest, HoldingBrakeAtAStandstillReversesUnderTheLimitOf
 }
 
 TEST_F(MotorbikeControllerTest, BrakingPushesBackAndBrakesTheRearWheel) {
-    Motorbike_Controller& bike = AirBike();
+    Motorbike_Controller& bike = AirBike(R"({"airResistance": 0})");  // the air's share on its own below
     EXPECT_FALSE(bike.brakelightGroup->ActiveSelf());
     const Vector3 forward = bike.GetTransform().Forward();
     bike.rigid->SetVelocity(forward * 20.0f);
@@ -173,7 +174,7 @@ TEST_F(MotorbikeControllerTest, CoastingDragActsOnlyAbove1MetrePerSecond) {
         float change;  // newtons of drag along forward
     } cases[] = {{0.9f, 0}, {1.0f, 0}, {1.5f, -250}, {12, -250}, {-2, 250}};
     for (const auto& c : cases) {
-        Motorbike_Controller& bike = AirBike();
+        Motorbike_Controller& bike = AirBike(R"({"airResistance": 0})");
         const Vector3 forward = bike.GetTransform().Forward();
         bike.rigid->SetVelocity(forward * c.speed);
         Steps(1);
@@ -182,6 +183,30 @@ TEST_F(MotorbikeControllerTest, CoastingDragActsOnlyAbove1MetrePerSecond) {
         const float after = Vector3::Dot(bike.rigid->Velocity(), forward);
         const float drag = -c.speed * 0.01f * 0.02f;
         EXPECT_NEAR(after - c.speed - drag, c.change / bike.rigid->mass * 0.02f, 1e-4f) << c.speed;
+    }
+}
+
+// The air pushes back with the square of the speed, whichever way the bike moves, throttle or not.
+TEST_F(MotorbikeControllerTest, AirResistanceGrowsWithTheSquareOfTheSpeed) {
+    const struct {
+        float speed;     // m/s along forward
+        float throttle;
+    } cases[] = {{20, 0}, {40, 0}, {40, 1}, {-10, 0}};
+    for (const auto& c : cases) {
+        Motorbike_Controller& bike = AirBike(R"({"airResistance": 0.5})");
+        const Vector3 forward = bike.GetTransform().Forward();
+        bike.rigid->SetVelocity(forward * c.speed);
+        Steps(1);
+        bike.rigid->SetVelocity(forward * c.speed);
+        bike.motorInput = c.throttle;
+        Steps(1);
+        const float after = Vector3::Dot(bike.rigid->Velocity(), forward);
+        const float linearDrag = -c.speed * 0.01f * 0.02f;
+        const float coasting = c.throttle > 0 ? 0 : (c.speed > 0 ? -250 : 250);
+        const float push = c.throttle > 0 ? bike.boost : 0;  // airborne: the wheel drives nothing
+        const float air = -0.5f * c.speed * std::fabs(c.speed);
+        EXPECT_NEAR(after - c.speed - linearDrag, (coasting + push + air) / bike.rigid->mass * 0.02f, 1e-3f)
+            << c.speed << " at throttle " << c.throttle;
     }
 }
 
@@ -301,9 +326,10 @@ TEST_F(MotorbikeControllerTest, SlipstreamPullsOnlyBehindARacerAbove40) {
             {Ground(), FloatingVehicle(), Vehicle("Opponents/Titan", "Leader", {0, 50, c.gap}, "{}",
                                                   R"({"type": "Rigidbody", "fields": {"useGravity": false}})")})));
         GameObject* leader = engine->FindByName("Leader");
-        if (c.racer) leader->AddComponent<SceneStandIn>("Statistics");
         if (c.ignored) leader->GetTransform().Find("Body")->GetGameObject().SetLayer(LayerTable::kIgnoreCollision);
         Steps(1);
+        // Away from a race a racer's scorecard switches itself off; here it races or it does not.
+        leader->GetComponent<Statistics>()->SetEnabled(c.racer);
         Motorbike_Controller& bike = *Bike();
         bike.controllable = false;  // only the slipstream pushes
         bike.currentSpeed = c.speed;

@@ -15,6 +15,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "support/engine_fixture.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/motorbike_controller.h"
 
 namespace redline::test {
@@ -41,14 +42,23 @@ protected:
     static std::string Vehicle(const std::string& templatePath, const std::string& name = "Bike",
                                Vector3 position = {0, 0.05f, 0},
                                const std::string& controllerFields = "{}",
-                               const std::string& moreComponents = "") {
+                               const std::string& moreComponents = "",
+                               const std::string& controllerType = "Motorbike_Controller") {
         auto num = [](float f) { return std::to_string(f); };
         return R"({"template": ")" + templatePath + R"(", "name": ")" + name +
                R"(", "transform": {"position": [)" + num(position.x) + ", " + num(position.y) +
                ", " + num(position.z) +
-               R"(]}, "components": [{"type": "Motorbike_Controller", "fields": )" +
+               R"(]}, "components": [{"type": ")" + controllerType + R"(", "fields": )" +
                controllerFields + "}" + kNoDrivers +
                (moreComponents.empty() ? "" : ", " + moreComponents) + "]}";
+    }
+    /// The car template at a position, drivers off, like Vehicle.
+    static std::string CarNode(const std::string& controllerFields = "{}",
+                               const std::string& moreComponents = "",
+                               const std::string& templatePath = "PlayerVehicles/Comet",
+                               Vector3 position = {0, 0.05f, 0}) {
+        return Vehicle(templatePath, "Car", position, controllerFields, moreComponents,
+                       "Car_Controller");
     }
     /// A bike floating without gravity high above the ground: forces show as clean changes of
     /// velocity, with no tyre in the way.
@@ -75,6 +85,10 @@ protected:
     Motorbike_Controller* Bike(const std::string& name = "Bike") {
         GameObject* o = engine->FindByName(name);
         return o ? o->GetComponent<Motorbike_Controller>() : nullptr;
+    }
+    Car_Controller* Car(const std::string& name = "Car") {
+        GameObject* o = engine->FindByName(name);
+        return o ? o->GetComponent<Car_Controller>() : nullptr;
     }
     /// Physics steps of 0.02 s, one per frame.
     void Steps(int count) { Tick(count, 0.02f); }

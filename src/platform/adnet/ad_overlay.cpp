@@ -13,8 +13,7 @@
 namespace redline::adnet {
 namespace {
 
-constexpr float kBannerHeight = 100;
-constexpr Color kScrim{0.02f, 0.02f, 0.04f, 0.92f};
+constexpr Color kScrim{0.03f, 0.035f, 0.06f, 1};
 constexpr Color kCloseFace{0.95f, 0.95f, 0.95f, 1};
 
 std::string WholeSeconds(double seconds) {

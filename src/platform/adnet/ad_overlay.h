@@ -26,6 +26,9 @@ class AdOverlay {
 public:
     /// Canvas order of the ad overlay: above the game's interface and its panels.
     static constexpr int kSortingOrder = 1000;
+    /// Height of a banner strip, canvas units (of a 1920 x 1080 reference screen): interfaces
+    /// keep what matters out of the strip along the edge where a banner is visible.
+    static constexpr float kBannerHeight = 100;
 
     explicit AdOverlay(AdService& service) : service_(service) {}
     /// Brings the widgets in line with the service's state (called after its update).

@@ -1,12 +1,12 @@
 #include "platform/adnet/ad_service.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/adnet/ad_overlay.h"
 #include "platform/core/run_mode.h"
 #include "platform/base/log.h"
 #include "platform/core/time.h"
-#include "platform/ui/ui_system.h"
 
 namespace redline::adnet {
 
@@ -24,14 +24,22 @@ struct AdService::Slot {
     AdCreative creative;
 };
 
-AdService::AdService(Engine& engine)
-    : engine_(engine),
-      catalogue_(AdCatalogue::LoadDefault()),
+AdService::AdService(Engine&)
+    : catalogue_(AdCatalogue::LoadDefault()),
       random_(0x4164536572766963ULL),
       overlay_(std::make_unique<AdOverlay>(*this)) {
-    // The overlay's widgets are made inside this service's late frame, while the engine walks
-    // its services: the interface service must exist before then.
-    engine.Service<UiSystem>();
+    if (const char* fill = std::getenv(kFillVariable); fill && *fill) {
+        const std::string value = fill;
+        if (value == "ready")
+            ForceAll(ForcedFill::Ready);
+        else if (value == "empty")
+            ForceAll(ForcedFill::Empty);
+        else if (value == "failing")
+            ForceAll(ForcedFill::Failing);
+        else
+            Log::Warning(std::string(kFillVariable) + "=" + value +
+                         " is not one of ready, empty, failing; the catalogue decides");
+    }
 }
 
 AdService::~AdService() = default;
@@ -281,7 +289,10 @@ void AdService::AdvanceCurrent(double now) {
             if (callbacks.rewarded) callbacks.rewarded();
         }
     }
-    if (current_ && RunMode::IsHeadless() && elapsed >= current_->settings.duration)
+    if (!current_) return;  // the reward's listeners may have closed it
+    // A splash goes by itself; other ads wait for the player's close, except headless.
+    const bool closesItself = RunMode::IsHeadless() || current_->kind == AdKind::Splash;
+    if (closesItself && elapsed >= current_->settings.duration)
         Finish(ShowResult::Completed);
 }
 

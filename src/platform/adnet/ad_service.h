@@ -8,9 +8,11 @@
 // Like a real client library, it never calls back from inside a request: every callback is
 // queued and delivered from the service's own update (the late frame), to callers that still
 // exist. Headless runs have nobody to press the close control, so an ad completes by itself once
-// it has played (real time, which headless runs advance by their frame time).
+// it has played (real time, which headless runs advance by their frame time); a splash always
+// does.
 //
-// Tests force a network's ads of one kind ready, empty or failing with Force().
+// Tests force a network's ads of one kind ready, empty or failing with Force(); a whole run can be
+// forced with the environment variable REDLINE_AD_FILL=ready|empty|failing.
 
 #include <array>
 #include <cstdint>
@@ -65,6 +67,9 @@ struct ShownAd {
 
 class AdService final : public EngineService {
 public:
+    /// The environment variable that forces every network of a run (ready, empty, failing).
+    static constexpr const char* kFillVariable = "REDLINE_AD_FILL";
+
     explicit AdService(Engine& engine);
     ~AdService() override;
 
@@ -146,7 +151,6 @@ private:
     bool Chance(float probability);
     const AdCreative& NextCreative();
 
-    Engine& engine_;
     AdCatalogue catalogue_;
     RandomGenerator random_;
     std::vector<std::unique_ptr<Slot>> slots_;

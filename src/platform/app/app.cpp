@@ -1,7 +1,9 @@
 #include "platform/app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "platform/app/scene_manager.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/audio/audio_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/base/log.h"
@@ -24,14 +27,45 @@
 
 namespace redline {
 
+CLI::Validator WholeNumber(uint64_t min, uint64_t max) {
+    const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            uint64_t n = 0;
+            const char* end = text.data() + text.size();
+            // Digits only: no sign, no fraction, nothing beyond 64 bits.
+            const auto [stop, ec] = std::from_chars(text.data(), end, n);
+            if (text.empty() || ec != std::errc() || stop != end || n < min || n > max)
+                return "must be a whole number " + range + ", not " + text;
+            return {};
+        },
+        "WHOLE NUMBER " + range);
+}
+
+CLI::Validator Seconds(bool zeroAllowed) {
+    const std::string range = zeroAllowed ? "from 0" : "above 0";
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double s = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, ec] = std::from_chars(text.data(), end, s);
+            const bool inRange = zeroAllowed ? s >= 0 : s > 0;
+            if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(s) || !inRange)
+                return "must be a number of seconds " + range + ", not " + text;
+            return {};
+        },
+        "SECONDS " + range);
+}
+
 void AddRunOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window, sound or devices");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds (headless: simulated)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", o.frames, "Stop after this many frames");
+        ->check(Seconds(true));
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(WholeNumber(0));
     cli.add_option("--frame-time", o.frameTime, "Seconds per frame of a headless run (1/60)")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random generator, for a repeatable run");
+        ->check(Seconds(false));
+    cli.add_option("--seed", o.seed, "Seed of the random generator, for a repeatable run")
+        ->check(WholeNumber(0));
     cli.add_option("--data-dir", o.dataDir,
                    "Folder of the saved data and the log (default: $REDLINE_DATA_DIR, else "
                    "$XDG_DATA_HOME/redline, else ~/.local/share/redline)");
@@ -45,7 +79,7 @@ void AddRunOptions(CLI::App& cli, AppOptions& o) {
                        "Write a PNG of one frame to this file, then stop (needs a window)");
     cli.add_option("--screenshot-frame", o.screenshotFrame,
                    "The frame --screenshot captures, counted from 1 (60)")
-        ->check(CLI::PositiveNumber)
+        ->check(WholeNumber(1))
         ->needs(shot);
     cli.add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh between frames");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
@@ -110,6 +144,7 @@ bool LimitReached(const AppOptions& o, const RunHooks& hooks, const Engine& engi
 int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
     // Nobody sees a headless run's frames.
     engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
+    engine.Service<AnimationSystem>().SetPosing(false);
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
     // Without a limit a headless run would never end.

@@ -9,6 +9,7 @@
 
 namespace CLI {
 class App;
+class Validator;
 }
 
 namespace redline {
@@ -67,6 +68,12 @@ bool DisplayAvailable();
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
 /// Adds the options of a run (--headless, --seed, --data-dir, ...) to a command's own parser.
 void AddRunOptions(CLI::App& cli, AppOptions& options);
+/// A command-line check for a count: a whole number written in digits, from `min` to `max`.
+/// "-1", "2.5" and numbers beyond 64 bits are refused with a message that gives the range.
+CLI::Validator WholeNumber(uint64_t min, uint64_t max = UINT64_MAX);
+/// A command-line check for a duration: a finite number of seconds, 0 or more (`zeroAllowed`) or
+/// above 0. "nan", "inf" and negative numbers are refused.
+CLI::Validator Seconds(bool zeroAllowed);
 /// Checks what the parser cannot: a usage error's message, or empty.
 std::string CheckRunOptions(const AppOptions& options);
 

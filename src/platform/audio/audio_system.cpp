@@ -92,6 +92,7 @@ void AudioSystem::Mirror() {
         if (auto& main = s->MainVoice()) mirror(*main, s->loop);
         for (AudioSource::Voice& shot : s->OneShots()) mirror(shot, false);
     }
+    device_->Pump();
     device_->CollectBuffers();
 }
 

@@ -38,6 +38,7 @@ struct OpenAlDevice::Handles {
 OpenAlDevice::OpenAlDevice(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 
 OpenAlDevice::~OpenAlDevice() {
+    while (!streams_.empty()) Stop(streams_.begin()->first);
     for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
 }
 
@@ -113,6 +114,7 @@ uint32_t OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
 
 uint32_t OpenAlDevice::Start(const std::shared_ptr<AudioClip>& clip, double offsetSeconds,
                              const VoiceSettings& settings) {
+    if (clip->Streamed()) return StartStream(clip, offsetSeconds, settings);
     const ALuint buffer = BufferFor(clip);
     if (!buffer) return 0;
     alGetError();
@@ -127,11 +129,89 @@ uint32_t OpenAlDevice::Start(const std::shared_ptr<AudioClip>& clip, double offs
     return source;
 }
 
+uint32_t OpenAlDevice::StartStream(const std::shared_ptr<AudioClip>& clip, double offsetSeconds,
+                                   const VoiceSettings& settings) {
+    std::string error;
+    Stream stream;
+    stream.decoder = clip->OpenDecoder(error);
+    if (!stream.decoder) return 0;
+    const auto frame = static_cast<int64_t>(offsetSeconds * clip->frequency);
+    if (frame > 0 && frame < clip->samples) stream.decoder->Seek(frame);
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alGenBuffers(Stream::kBuffers, stream.buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteSources(1, &source);
+        return 0;
+    }
+    stream.clip = clip;
+    stream.loop = settings.loop;
+    stream.block.resize(static_cast<size_t>(Stream::kBlockFrames) * clip->channels);
+    Stream& s = streams_[source] = std::move(stream);
+    for (ALuint buffer : s.buffers)
+        if (Fill(s, buffer)) alSourceQueueBuffers(source, 1, &buffer);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    Update(source, settings);
+    alSourcePlay(source);
+    return source;
+}
+
+bool OpenAlDevice::Fill(Stream& stream, uint32_t buffer) {
+    if (stream.drained) return false;
+    const int channels = stream.clip->channels;
+    size_t frames = 0;
+    const size_t capacity = stream.block.size() / channels;
+    // A looping stream reads on from the start within the same block: no gap at the seam.
+    for (int rewinds = 0; frames < capacity && rewinds < 2;) {
+        const int64_t read = stream.decoder->Read(
+            std::span<int16_t>(stream.block).subspan(frames * channels));
+        frames += static_cast<size_t>(read);
+        if (frames == capacity) break;
+        if (!stream.loop || !stream.decoder->Seek(0)) break;
+        rewinds = read > 0 ? 0 : rewinds + 1;
+    }
+    if (frames == 0) {
+        stream.drained = true;
+        return false;
+    }
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                 stream.block.data(), static_cast<ALsizei>(frames * channels * sizeof(int16_t)),
+                 stream.clip->frequency);
+    return true;
+}
+
+void OpenAlDevice::Pump() {
+    for (auto& [voice, stream] : streams_) {
+        const ALuint source = voice;
+        ALint processed = 0;
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0; --processed) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(source, 1, &buffer);
+            if (Fill(stream, buffer)) alSourceQueueBuffers(source, 1, &buffer);
+        }
+        // A voice that ran dry between two pumps (a long frame) starts again where it was.
+        ALint state = 0, queued = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0) alSourcePlay(source);
+    }
+}
+
 void OpenAlDevice::Update(uint32_t voice, const VoiceSettings& s) {
     alSourcef(voice, AL_GAIN, s.gain);
     // OpenAL cannot hold a voice still by pitch; the game-logic playback holds it instead.
     alSourcef(voice, AL_PITCH, std::max(s.pitch, 0.001f));
-    alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    // A streamed voice loops in its decoder; OpenAL would loop only the queued blocks.
+    if (auto stream = streams_.find(voice); stream != streams_.end()) {
+        if (s.loop && !stream->second.loop) stream->second.drained = false;
+        stream->second.loop = s.loop;
+        alSourcei(voice, AL_LOOPING, AL_FALSE);
+    } else {
+        alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    }
     // OpenAL looks down -z; the engine looks down +z.
     alSource3f(voice, AL_POSITION, s.position.x, s.position.y, -s.position.z);
     alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(s.minDistance, 0.001f));
@@ -143,6 +223,10 @@ void OpenAlDevice::Stop(uint32_t voice) {
     alSourceStop(id);
     alSourcei(id, AL_BUFFER, 0);
     alDeleteSources(1, &id);
+    if (auto stream = streams_.find(voice); stream != streams_.end()) {
+        alDeleteBuffers(Stream::kBuffers, stream->second.buffers.data());
+        streams_.erase(stream);
+    }
 }
 
 void OpenAlDevice::SetListenerGain(float gain) {

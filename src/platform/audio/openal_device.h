@@ -2,11 +2,17 @@
 // OpenAlDevice: a sound device through OpenAL Soft. Every voice is an OpenAL source placed
 // relative to the listener, so the listener itself stays at the origin and only its gain is set.
 // A loopback device renders into memory on request instead of playing (tests).
+//
+// A streamed clip plays through a short queue of buffers that Pump() refills, every frame, with
+// the next blocks of its file; a looping one runs on from its end into its start within one block,
+// so the loop point has no gap.
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/math/vector3.h"
@@ -44,6 +50,8 @@ public:
     void SetListenerGain(float gain);
     /// Frees the sample buffers of clips nobody holds any more.
     void CollectBuffers();
+    /// Refills the buffer queues of streamed voices with the next blocks of their files.
+    void Pump();
 
     /// Loopback devices only: renders `frames` interleaved stereo frames into `out`
     /// (2 × frames values).
@@ -54,12 +62,31 @@ private:
     explicit OpenAlDevice(std::unique_ptr<Handles> handles);
     uint32_t BufferFor(const std::shared_ptr<AudioClip>& clip);
 
+    /// A voice playing a streamed clip.
+    struct Stream {
+        static constexpr int kBuffers = 4;
+        /// Frames per block: 4 blocks hold about 0.75 s at 44.1 kHz.
+        static constexpr int kBlockFrames = 8192;
+        std::shared_ptr<AudioClip> clip;
+        std::unique_ptr<AudioClip::Decoder> decoder;
+        std::array<uint32_t, kBuffers> buffers{};
+        std::vector<int16_t> block;
+        bool loop = false;
+        /// The file has been read to its end and the voice does not loop.
+        bool drained = false;
+    };
+    uint32_t StartStream(const std::shared_ptr<AudioClip>& clip, double offsetSeconds,
+                         const VoiceSettings& settings);
+    /// Decodes the next block into `buffer`; false when nothing is left to play.
+    bool Fill(Stream& stream, uint32_t buffer);
+
     std::unique_ptr<Handles> handles_;
     struct Buffer {
         std::weak_ptr<AudioClip> clip;
         uint32_t id = 0;
     };
     std::map<const AudioClip*, Buffer> buffers_;
+    std::map<uint32_t, Stream> streams_;
 };
 
 }  // namespace redline

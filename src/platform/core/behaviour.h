@@ -15,7 +15,8 @@
 //                       after the physics step that saw the contact; the world is not stepping,
 //                       so bodies may be moved, made or destroyed here
 //   OnBeforeRender(camera)  a visible renderer of this object is about to be drawn by that camera
-//   OnIKPass()          the animator's inverse-kinematics pass
+//   OnIKPass()          the inverse-kinematics pass of an Animator on the same object: after
+//                       the frame updates and routines, before OnLateFrame
 //   OnDestroy()         the component or its object is being destroyed
 // Only active-and-enabled behaviours get the per-frame, per-step and contact hooks. Behaviours run
 // in a stable order: scene file order, then creation order for objects made at run time.

@@ -53,6 +53,7 @@ void Engine::Tick(float frameSeconds) {
     RunStarts();
     ForEachBehaviour([](Behaviour& b) { b.OnFrame(); });
     ResumeRoutines(RoutinePass::Frame);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate();
     ForEachBehaviour([](Behaviour& b) { b.OnLateFrame(); });
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->LateFrame();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();

@@ -7,7 +7,8 @@
 //   2. while the scaled time holds a fixed step: pending OnStart, every OnPhysicsStep, then the
 //      services' physics step (wheel colliders, the world step, trigger and collision hooks)
 //   3. pending OnStart, then every OnFrame
-//   4. resume routines waiting for the next frame or for elapsed seconds
+//   4. resume routines waiting for the next frame or for elapsed seconds, then the services'
+//      animation (poses and the inverse-kinematics pass, OnIKPass)
 //   5. every OnLateFrame, then the services' late frame
 //   6. render
 //   7. resume routines waiting for the end of the frame
@@ -39,6 +40,8 @@ public:
     virtual void PollInput() {}
     /// After every behaviour's OnPhysicsStep of one fixed step.
     virtual void PhysicsStep(float /*fixedDelta*/) {}
+    /// After the frame updates and routines, before every OnLateFrame.
+    virtual void Animate() {}
     virtual void LateFrame() {}
     virtual void Render() {}
     virtual void EndFrame() {}

@@ -37,6 +37,7 @@ void Transform::MarkDirty() {
     // A dirty transform's descendants are dirty too, so the walk stops at the first dirty one.
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++changes_;
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 

@@ -84,6 +84,11 @@ class Transform final : public Component {
 
     void Fields(FieldVisitor& v) override;
 
+    /// Counts the times the world pose or scale went stale (an edit of this transform or of a
+    /// parent, a new parent): a watcher that read the pose when the count was n knows it is
+    /// unchanged while the count stays n.
+    uint64_t ChangeCount() const { return changes_; }
+
     /// Called when the object moved under a new parent without going through SetParent.
     void MarkDirtyFromParent() {
         worldDirty_ = false;
@@ -99,6 +104,7 @@ private:
     Vector3 localScale_ = Vector3::One();
 
     mutable bool worldDirty_ = true;
+    uint64_t changes_ = 0;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();

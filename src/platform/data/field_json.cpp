@@ -1,8 +1,10 @@
 #include "platform/data/field_json.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
 #include "platform/data/template_cache.h"
 
 namespace redline {
@@ -67,16 +69,19 @@ bool FieldReader::ReadNumbers(const json& value, float* out, size_t count) {
     static constexpr const char* names[] = {"x", "y", "z", "w"};
     if (value.is_array() && value.size() == count) {
         for (size_t i = 0; i < count; ++i) {
-            if (!value[i].is_number()) return false;
-            out[i] = value[i].get<float>();
+            auto n = JsonFloat(value[i]);
+            if (!n) return false;
+            out[i] = *n;
         }
         return true;
     }
     if (value.is_object() && value.size() == count) {
         for (size_t i = 0; i < count; ++i) {
             auto it = value.find(names[i]);
-            if (it == value.end() || !it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (it == value.end()) return false;
+            auto n = JsonFloat(*it);
+            if (!n) return false;
+            out[i] = *n;
         }
         return true;
     }
@@ -87,16 +92,27 @@ void FieldReader::ReadValue(const json& v, FieldRef f, const std::string& object
                             const std::string& fieldPath) {
     const FieldType& type = *f.type;
     auto fail = [&](std::string message) { Error(objectPath, fieldPath, std::move(message)); };
-    auto integral = [&](int64_t& out) {
-        if (v.is_number_integer()) {
-            out = v.get<int64_t>();
-            return true;
+    // A number that is not whole, or beyond what the field holds, is refused, never cut down.
+    auto integral = [&](int64_t min, int64_t max) -> std::optional<int64_t> {
+        if (!v.is_number()) {
+            fail(Expected(type, v));
+            return std::nullopt;
         }
-        if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-            out = static_cast<int64_t>(v.get<double>());
-            return true;
+        auto n = JsonWholeNumber(v, min, max);
+        if (!n)
+            fail(v.dump() + " is not a whole number from " + std::to_string(min) + " to " +
+                 std::to_string(max));
+        return n;
+    };
+    auto real = [&]() -> std::optional<double> {
+        if (!v.is_number()) {
+            fail(Expected(type, v));
+            return std::nullopt;
         }
-        return false;
+        if (type.kind == FieldKind::Double) return v.get<double>();
+        auto n = JsonFloat(v);
+        if (!n) fail(v.dump() + " is too large for a float");
+        return n;
     };
     switch (type.kind) {
         case FieldKind::Bool:
@@ -104,24 +120,17 @@ void FieldReader::ReadValue(const json& v, FieldRef f, const std::string& object
             *static_cast<bool*>(f.ptr) = v.get<bool>();
             return;
         case FieldKind::Int:
-        case FieldKind::Int64: {
-            int64_t n = 0;
-            if (!integral(n)) return fail(Expected(type, v));
-            if (type.kind == FieldKind::Int) {
-                if (n < INT32_MIN || n > INT32_MAX) return fail("integer out of range");
-                *static_cast<int32_t*>(f.ptr) = static_cast<int32_t>(n);
-            } else {
-                *static_cast<int64_t*>(f.ptr) = n;
-            }
+            if (auto n = integral(INT32_MIN, INT32_MAX))
+                *static_cast<int32_t*>(f.ptr) = static_cast<int32_t>(*n);
             return;
-        }
+        case FieldKind::Int64:
+            if (auto n = integral(INT64_MIN, INT64_MAX)) *static_cast<int64_t*>(f.ptr) = *n;
+            return;
         case FieldKind::Float:
-            if (!v.is_number()) return fail(Expected(type, v));
-            *static_cast<float*>(f.ptr) = v.get<float>();
+            if (auto n = real()) *static_cast<float*>(f.ptr) = static_cast<float>(*n);
             return;
         case FieldKind::Double:
-            if (!v.is_number()) return fail(Expected(type, v));
-            *static_cast<double*>(f.ptr) = v.get<double>();
+            if (auto n = real()) *static_cast<double*>(f.ptr) = *n;
             return;
         case FieldKind::String:
             if (!v.is_string()) return fail(Expected(type, v));
@@ -175,11 +184,11 @@ void FieldReader::ReadValue(const json& v, FieldRef f, const std::string& object
                     if (e.name == v.get<std::string>()) return type.setEnum(f.ptr, e.value);
                 return fail("no enumeration value named \"" + v.get<std::string>() + "\"");
             }
-            int64_t n = 0;
-            if (!integral(n)) return fail(Expected(type, v));
+            const auto n = integral(INT64_MIN, INT64_MAX);
+            if (!n) return;
             for (const EnumEntry& e : entries)
-                if (e.value == n) return type.setEnum(f.ptr, n);
-            return fail("no enumeration value " + std::to_string(n));
+                if (e.value == *n) return type.setEnum(f.ptr, *n);
+            return fail("no enumeration value " + std::to_string(*n));
         }
         case FieldKind::Ref: {
             if (v.is_null()) {

@@ -1,8 +1,6 @@
 #include "platform/data/scene_loader.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
@@ -86,7 +84,7 @@ void NodeBuilder::Apply(const json& node, GameObject& object, const std::string&
     if (auto layer = node.find("layer"); layer != node.end()) {
         int index = -1;
         if (layer->is_string()) index = LayerTable::NameToLayer(layer->get<std::string>());
-        else if (layer->is_number_integer()) index = layer->get<int>();
+        else if (auto n = JsonInt(*layer)) index = *n;
         if (index < 0 || index >= LayerTable::kCount) Error(path, "layer", "no such layer: " + layer->dump());
         else object.SetLayer(index);
     }
@@ -195,23 +193,6 @@ void NodeBuilder::ResolveRefs(Lookup lookup) {
 }
 
 }  // namespace
-
-bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot read the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        error = file.string() + ": " + e.what();
-        return false;
-    }
-    return true;
-}
 
 std::unique_ptr<Scene> BuildScene(const json& data, const std::string& file, std::string name,
                                   int buildIndex, std::vector<LoadError>& errors) {

@@ -20,11 +20,9 @@
 
 #include "platform/core/scene.h"
 #include "platform/data/field_json.h"
+#include "platform/data/json_file.h"
 
 namespace redline {
-
-/// Reads and parses a JSON file; false with `error` naming the file and the line on failure.
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 /// Builds the scene described by `data` without bringing it to life. On any error the whole
 /// scene is refused: null is returned and `errors` says why.

@@ -1,8 +1,9 @@
 #include "platform/input/input_timeline.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "platform/data/scene_loader.h"
+#include "platform/data/json_file.h"
 
 namespace redline {
 
@@ -122,8 +123,9 @@ namespace {
 bool ReadNumbers(const json& v, float* out, size_t count) {
     if (!v.is_array() || v.size() != count) return false;
     for (size_t i = 0; i < count; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+        auto n = JsonFloat(v[i]);
+        if (!n) return false;
+        out[i] = *n;
     }
     return true;
 }
@@ -151,7 +153,12 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
         at = InputTimeline::At::Seconds(e["time"].get<double>());
     }
     float n[3] = {0, 0, 0};
-    const float value = e.value("value", 0.0f);
+    float value = 0;
+    if (auto v = e.find("value"); v != e.end()) {
+        auto number = JsonFloat(*v);
+        if (!number) return "\"value\" must be a number";
+        value = *number;
+    }
     for (const char* keyAction : {"press", "release"}) {
         if (!e.contains(keyAction)) continue;
         KeyCode key{};
@@ -164,7 +171,9 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
     }
     if (e.contains("axis")) {
         if (!e["axis"].is_string()) return "\"axis\" must name an input axis";
-        if (e.value("clear", false))
+        const auto clear = e.find("clear");
+        if (clear != e.end() && !clear->is_boolean()) return "\"clear\" must be true or false";
+        if (clear != e.end() && clear->get<bool>())
             timeline.ClearAxis(e["axis"].get<std::string>(), at);
         else if (e.contains("value") && e["value"].is_number())
             timeline.SetAxis(e["axis"].get<std::string>(), value, at);
@@ -185,8 +194,9 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
         return {};
     }
     if (e.contains("scroll")) {
-        if (!e["scroll"].is_number()) return "\"scroll\" must be a number of notches";
-        timeline.Scroll(e["scroll"].get<float>(), at);
+        auto notches = JsonFloat(e["scroll"]);
+        if (!notches) return "\"scroll\" must be a number of notches";
+        timeline.Scroll(*notches, at);
         return {};
     }
     if (e.contains("acceleration")) {
@@ -196,7 +206,12 @@ std::string ReadEvent(const json& e, InputTimeline& timeline) {
     }
     if (e.contains("touch")) {
         const std::string what = e["touch"].is_string() ? e["touch"].get<std::string>() : "";
-        const int finger = e.value("finger", 0);
+        int finger = 0;
+        if (auto f = e.find("finger"); f != e.end()) {
+            auto number = JsonWholeNumber(*f, 0, INT32_MAX);
+            if (!number) return "\"finger\" must be a finger id from 0";
+            finger = static_cast<int>(*number);
+        }
         const bool hasPosition = e.contains("position") && ReadNumbers(e["position"], n, 2);
         if (what == "begin" && hasPosition)
             timeline.BeginTouch({n[0], n[1]}, at);

@@ -108,6 +108,7 @@ void PhysicsWorld::PutBodyInWorld(Rigidbody& body, bool inWorld) {
     else
         bullet_->world.removeRigidBody(rt.body.get());
     rt.inWorld = inWorld;
+    ++bullet_->world.bodyBoundsVersion;
 }
 
 void PhysicsWorld::FilterOf(Rigidbody& body, int& group, int& mask) const {
@@ -311,6 +312,7 @@ void PhysicsWorld::TakeOverTransform(Rigidbody& body) {
     rt.body->setInterpolationWorldTransform(rt.body->getWorldTransform());
     rt.body->activate(true);
     bullet_->world.updateSingleAabb(rt.body.get());
+    ++bullet_->world.bodyBoundsVersion;
 }
 
 void PhysicsWorld::ApplyMoves(Rigidbody& body, float dt) {
@@ -332,6 +334,7 @@ void PhysicsWorld::ApplyMoves(Rigidbody& body, float dt) {
     b.setWorldTransform(target);
     b.activate(true);
     bullet_->world.updateSingleAabb(&b);
+    ++bullet_->world.bodyBoundsVersion;
     body.GetTransform().SetPositionAndRotation(rt.syncedPosition, rt.syncedRotation);
     rt.syncedPosition = body.GetTransform().Position();
     rt.syncedRotation = body.GetTransform().Rotation();
@@ -383,6 +386,7 @@ void PhysicsWorld::PostStepBody(Rigidbody& body) {
         WithoutFrozenSpin(b.getAngularVelocity(), b.getWorldTransform().getBasis(), rt.constraints),
         body.maxAngularVelocity));
     bullet_->world.updateSingleAabb(&b);
+    ++bullet_->world.bodyBoundsVersion;
     const btTransform pose = b.getWorldTransform() *
                              btTransform(btQuaternion::getIdentity(), ToBt(-rt.com));
     Transform& t = body.GetTransform();

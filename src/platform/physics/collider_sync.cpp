@@ -82,6 +82,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.scale = collider.GetTransform().LossyScale();
     rt.position = collider.GetTransform().Position();
     rt.rotation = collider.GetTransform().Rotation();
+    rt.poseChanges = collider.GetTransform().ChangeCount();
     rt.body = collider.CanMove() ? BodyFor(collider) : nullptr;
     if (!collider.CanMove() && rt.refusal.empty() && !rt.warnedStatic && BodyFor(collider)) {
         Log::Warning(std::string(collider.TypeName()) + " on " + object.Path() +
@@ -154,6 +155,9 @@ void PhysicsWorld::AddOwnObject(Collider& collider) {
     bullet_->world.addCollisionObject(rt.object.get(), 1 << rt.layer,
                                       static_cast<int>(rt.layerMask));
     rt.inWorld = true;
+    // With the margin every moving thing's bounds get (the world no longer renews these).
+    bullet_->world.updateSingleAabb(rt.object.get());
+    if (!rt.body) StaticWorldChanged();
 }
 
 void PhysicsWorld::RemoveOwnObject(Collider& collider) {
@@ -162,15 +166,20 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
     if (rt.inWorld) bullet_->world.removeCollisionObject(rt.object.get());
     rt.inWorld = false;
     rt.object.reset();
+    if (!rt.body) StaticWorldChanged();
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
     ColliderRuntime& rt = *collider.runtime_;
     const GameObject& object = collider.GetGameObject();
     const Transform& transform = collider.GetTransform();
+    // A transform that has not changed since its pose was read needs no reading: a track's
+    // hundreds of static colliders cost a comparison each.
+    const bool moved = transform.ChangeCount() != rt.poseChanges;
     ShapeKey key;
     collider.ShapeFields(key);
-    if (key != rt.key || transform.LossyScale() != rt.scale || collider.isTrigger != rt.trigger) {
+    if (key != rt.key || (moved && transform.LossyScale() != rt.scale) ||
+        collider.isTrigger != rt.trigger) {
         DetachCollider(collider);
         AttachCollider(collider);
         return;
@@ -184,9 +193,11 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
             // Re-adding drops the pairs the old layer made.
             bullet_->world.removeCollisionObject(rt.object.get());
             bullet_->world.addCollisionObject(rt.object.get(), 1 << layer, static_cast<int>(mask));
+            bullet_->world.updateSingleAabb(rt.object.get());
+            if (!rt.body) StaticWorldChanged();
         }
     }
-    if (rt.object) SyncOwnObjectPose(collider);
+    if (rt.object && moved) SyncOwnObjectPose(collider);
 }
 
 void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
@@ -194,12 +205,14 @@ void PhysicsWorld::SyncOwnObjectPose(Collider& collider) {
     const Transform& transform = collider.GetTransform();
     const Vector3 position = transform.Position();
     const Quaternion rotation = transform.Rotation();
+    rt.poseChanges = transform.ChangeCount();
     if (position == rt.position && rotation == rt.rotation) return;
     if (!IsFinite(position) || !IsFinite(rotation)) return;
     rt.position = position;
     rt.rotation = rotation;
     rt.object->setWorldTransform(ShapePose(collider));
     bullet_->world.updateSingleAabb(rt.object.get());
+    if (!rt.body) StaticWorldChanged();
 }
 
 }  // namespace redline

@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <cmath>
+
 #include "platform/core/field.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_internal.h"
@@ -47,6 +49,7 @@ bool MeshCollider::BuildShape(const Vector3& scale, ShapeBuild& out, std::string
         data->vertices.insert(data->vertices.end(), {s.x, s.y, s.z});
     }
     const int count = static_cast<int>(vertices.size());
+    bool floor = true;
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
@@ -56,7 +59,9 @@ bool MeshCollider::BuildShape(const Vector3& scale, ShapeBuild& out, std::string
         const Vector3 pa = Vector3::Scale(vertices[a], scale), pb = Vector3::Scale(vertices[b], scale),
                       pc = Vector3::Scale(vertices[c], scale);
         // Sliver triangles make Bullet's tree and edge data misbehave; they carry no surface.
-        if (Vector3::Cross(pb - pa, pc - pa).SqrMagnitude() < 1e-12f) continue;
+        const Vector3 normal = Vector3::Cross(pb - pa, pc - pa);
+        if (normal.SqrMagnitude() < 1e-12f) continue;
+        floor = floor && std::fabs(normal.y) >= 0.5f * normal.Magnitude();
         data->indices.insert(data->indices.end(), {a, b, c});
     }
     if (data->indices.empty()) {
@@ -78,6 +83,7 @@ bool MeshCollider::BuildShape(const Vector3& scale, ShapeBuild& out, std::string
     btGenerateInternalEdgeInfo(mesh.get(), data->edges.get());
     out.shape = std::move(mesh);
     out.data = std::move(data);
+    out.floor = floor;
     return true;
 }
 

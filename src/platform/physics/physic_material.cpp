@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/scene_loader.h"
+#include "platform/data/json_file.h"
 
 namespace redline {
 
@@ -18,11 +18,12 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::LoadFile(const std::filesystem::
     const auto number = [&](const char* key, float& out) {
         auto it = data.find(key);
         if (it == data.end()) return true;
-        if (!it->is_number()) {
+        auto n = JsonFloat(*it);
+        if (!n) {
             error = file.string() + ": " + key + ": expected a number";
             return false;
         }
-        out = it->get<float>();
+        out = *n;
         return true;
     };
     if (auto it = data.find("name"); it != data.end() && it->is_string())

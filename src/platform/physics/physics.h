@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/math/mathf.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace redline {
+
+class PhysicsWorld;
 
 class Physics {
 public:
@@ -23,6 +26,9 @@ public:
     static bool Raycast(const Vector3& origin, const Vector3& direction,
                         float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers);
+    /// The same, with what the ray leaves out and the neighbourhood it looks in first.
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance, uint32_t layerMask, const RayOptions& options);
     /// Every such collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,
@@ -31,6 +37,9 @@ public:
     /// m/s^2; (0, -9.81, 0) unless changed.
     static Vector3 Gravity();
     static void SetGravity(const Vector3& gravity);
+
+    /// Called by a physics world that goes away, so that no call reaches it afterwards.
+    static void Forget(const PhysicsWorld& world);
 };
 
 }  // namespace redline

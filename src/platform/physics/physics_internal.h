@@ -64,6 +64,9 @@ struct ShapeBuild {
     /// Where the shape's origin sits in the collider object's axes, already scaled (metres).
     Vector3 offset;
     Quaternion rotation;
+    /// A floor in the collider's own axes: a terrain, or a mesh whose every triangle lies within
+    /// 60 degrees of level (a road, kerbs), never a wall.
+    bool floor = false;
 };
 
 struct ColliderRuntime {
@@ -84,6 +87,8 @@ struct ColliderRuntime {
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;
+    /// The transform's change count when the pose above was read (Transform::ChangeCount).
+    uint64_t poseChanges = ~uint64_t{0};
     /// Why the collider has no shape; empty while it has one.
     std::string refusal;
     /// Said once: a static shape under a body does not move with it.
@@ -153,15 +158,43 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+/// Bullet's world with one change: at each step it recomputes the bounds of moving bodies only.
+/// Bullet's own loop also recomputes every active static object (plain collision objects are
+/// active unless told otherwise) and hands each to the broadphase as if it had moved, which
+/// keeps a track's hundreds of static colliders out of the broadphase's tree of things at rest.
+/// Static colliders and triggers get new bounds when they move (PhysicsWorld::SyncOwnObjectPose).
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        ++bodyBoundsVersion;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
+        }
+    }
+    /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
+    uint64_t bodyBoundsVersion = 1;
+};
+
+/// The bodies' broadphase bounds side by side, as of one bodyBoundsVersion, for ray casts that
+/// test every body (ray neighbourhoods).
+struct BodyBounds {
+    btVector3 min, max;
+    const btCollisionObject* object;
+};
+
 /// The Bullet world and the parts it is made of, in the order they must be built.
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
+    std::vector<BodyBounds> bodyBounds;
+    uint64_t bodyBoundsBuilt = 0;
 };
 
 }  // namespace redline

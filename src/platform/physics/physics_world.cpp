@@ -4,11 +4,13 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/base/assert.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/ray_callbacks.h"
 #include "platform/physics/rigidbody.h"
@@ -46,6 +48,9 @@ static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     return true;
 }
 
+// Versions of static worlds, counted over every world of the process.
+static std::atomic<uint64_t> staticVersions{0};
+
 PhysicsWorld::PhysicsWorld(Engine&)
     : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactTracker>()) {
     btDiscreteDynamicsWorld& world = bullet_->world;
@@ -58,6 +63,7 @@ PhysicsWorld::PhysicsWorld(Engine&)
     // Static objects keep their bounds; moved ones are updated one by one.
     world.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &OnContactAdded;
+    staticVersion_ = ++staticVersions;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -66,6 +72,7 @@ PhysicsWorld::~PhysicsWorld() {
     while (!wheels_.empty()) RemoveWheel(*wheels_.back());
     while (!colliders_.empty()) RemoveCollider(*colliders_.back());
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    Physics::Forget(*this);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const {
@@ -88,9 +95,28 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
     for (WheelCollider* wheel : wheels_) wheel->FinishGrip(dt);
     bullet_->world.stepSimulation(dt, 0, dt);
+    SettleStaticWorld();
     for (Rigidbody* body : bodies_) PostStepBody(*body);
     contacts_->Gather(bullet_->world);
     contacts_->Deliver();
+}
+
+// Bullet's broadphase keeps two trees: one of things that moved lately, one of things at rest.
+// A static object moves into the resting tree a couple of steps after it last moved, one
+// insertion at a time, and a tree built that way (a scene's colliders in file order) is lopsided:
+// every ray and every moving body walks more of it than it needs to. Once the static world has
+// been still for a few steps, both trees are rebuilt balanced, once.
+void PhysicsWorld::StaticWorldChanged() {
+    stillSteps_ = 0;
+    staticsSettled_ = false;
+    staticVersion_ = ++staticVersions;
+}
+
+void PhysicsWorld::SettleStaticWorld() {
+    constexpr int kStepsToRest = 3;  // Bullet's two stages, and one more
+    if (staticsSettled_ || ++stillSteps_ < kStepsToRest) return;
+    bullet_->broadphase.optimize();
+    staticsSettled_ = true;
 }
 
 // ---- registration -------------------------------------------------------------------------
@@ -118,15 +144,87 @@ Terrain* PhysicsWorld::ActiveTerrain() const {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, uint32_t layerMask, const Rigidbody* ignore) const {
+    return Raycast(origin, direction, hit, maxDistance, layerMask, RayOptions{.ignore = ignore});
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask,
+                           const RayOptions& options) const {
     const Vector3 dir = direction.Normalized();
     if (!IsFinite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
     const float length = std::min(maxDistance, 1e5f);
+    const Vector3 end = origin + dir * length;
     LayerRayCallback callback(origin, dir, length, layerMask, false);
-    if (ignore && ignore->Runtime()->body) callback.ignore = ignore->Runtime()->body.get();
-    bullet_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+    callback.skipGround = options.skipGround;
+    if (options.ignore && options.ignore->Runtime()->body)
+        callback.ignore = options.ignore->Runtime()->body.get();
+    if (RayNeighbourhood* nearby = options.nearby) {
+        const auto inside = [&](const Vector3& p) {
+            return p.x >= nearby->min_.x && p.y >= nearby->min_.y && p.z >= nearby->min_.z &&
+                   p.x <= nearby->max_.x && p.y <= nearby->max_.y && p.z <= nearby->max_.z;
+        };
+        if (nearby->version_ != staticVersion_ || !inside(origin) || !inside(end))
+            Gather(*nearby, origin, end);
+        const SegmentTest segment(ToBt(origin), ToBt(end));
+        for (const RayNeighbourhood::Candidate& c : nearby->statics_)
+            if (segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
+                                btVector3(c.max[0], c.max[1], c.max[2]),
+                                callback.m_closestHitFraction))
+                callback.TestObject(*c.object, segment);
+        for (const BodyBounds& b : BodiesBounds())
+            if (segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
+                callback.TestObject(*b.object, segment);
+        // What was hit is tried first next time: the rest of the ray is shorter behind it.
+        if (!callback.hits.empty() && callback.m_collisionObject) {
+            auto& list = nearby->statics_;
+            for (size_t i = 1; i < list.size(); ++i)
+                if (list[i].object == callback.m_collisionObject) {
+                    std::swap(list[0], list[i]);
+                    break;
+                }
+        }
+    } else {
+        bullet_->world.rayTest(ToBt(origin), ToBt(end), callback);
+    }
     if (callback.hits.empty()) return false;
     hit = callback.hits.front();
     return true;
+}
+
+const std::vector<BodyBounds>& PhysicsWorld::BodiesBounds() const {
+    BulletWorld& w = *bullet_;
+    if (w.bodyBoundsBuilt == w.world.bodyBoundsVersion) return w.bodyBounds;
+    w.bodyBounds.clear();
+    for (const Rigidbody* body : bodies_) {
+        const BodyRuntime& rt = *body->Runtime();
+        if (!rt.inWorld || !rt.body || !rt.body->getBroadphaseHandle()) continue;
+        const btBroadphaseProxy& proxy = *rt.body->getBroadphaseHandle();
+        w.bodyBounds.push_back({proxy.m_aabbMin, proxy.m_aabbMax, rt.body.get()});
+    }
+    w.bodyBoundsBuilt = w.world.bodyBoundsVersion;
+    return w.bodyBounds;
+}
+
+void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const {
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<RayNeighbourhood::Candidate>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const PhysicsActor* actor = ActorOf(object);
+            if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
+            const btVector3& lo = proxy->m_aabbMin;
+            const btVector3& hi = proxy->m_aabbMax;
+            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object});
+            return true;
+        }
+    } collect;
+    const float margin = std::max(nearby.margin, 0.0f);
+    nearby.min_ = Vector3::Min(from, to) - Vector3::One() * margin;
+    nearby.max_ = Vector3::Max(from, to) + Vector3::One() * margin;
+    nearby.statics_.clear();
+    collect.out = &nearby.statics_;
+    bullet_->broadphase.aabbTest(ToBt(nearby.min_), ToBt(nearby.max_), collect);
+    nearby.version_ = staticVersion_;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,

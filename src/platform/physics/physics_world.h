@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 class btCollisionObject;
@@ -27,6 +28,7 @@ class ContactTracker;
 class Rigidbody;
 class Terrain;
 class WheelCollider;
+struct BodyBounds;
 struct BulletWorld;
 
 class PhysicsWorld final : public EngineService {
@@ -45,6 +47,8 @@ public:
     /// body whose colliders are skipped.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, uint32_t layerMask, const Rigidbody* ignore = nullptr) const;
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, uint32_t layerMask, const RayOptions& options) const;
     /// Every such collider along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                        float maxDistance, uint32_t layerMask) const;
@@ -83,6 +87,13 @@ private:
     void RemoveOwnObject(Collider& collider);
     void SyncCollider(Collider& collider);
     void SyncOwnObjectPose(Collider& collider);
+    /// A static collider or trigger came, went or moved: the broadphase is rebalanced once the
+    /// static world has been still for a few steps, and ray neighbourhoods are gathered anew.
+    void StaticWorldChanged();
+    void SettleStaticWorld();
+    void Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const;
+    /// Every body's broadphase bounds, renewed when any of them changed.
+    const std::vector<BodyBounds>& BodiesBounds() const;
 
     // Bodies (body_sync.cpp).
     void RebuildCompound(Rigidbody& body);
@@ -105,6 +116,10 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<Terrain*> terrains_;
     uint64_t steps_ = 0;
+    int stillSteps_ = 0;
+    bool staticsSettled_ = true;
+    /// Unique across worlds, so that a neighbourhood never mistakes another world's for this.
+    uint64_t staticVersion_ = 0;
 };
 
 }  // namespace redline

@@ -119,6 +119,65 @@ bool ExactlySolved(int shapeType) {
 
 }  // namespace
 
+SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
+    : from(btQuaternion::getIdentity(), from_),
+      to(btQuaternion::getIdentity(), to_),
+      start(from_),
+      delta(to_ - from_) {
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+}
+
+bool SegmentTest::Crosses(const btVector3& min, const btVector3& max, btScalar reach) const {
+    btScalar enter = 0, leave = reach;
+    for (int i = 0; i < 3; ++i) {
+        if (inverse[i] == 0) {
+            if (start[i] < min[i] || start[i] > max[i]) return false;
+            continue;
+        }
+        btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+bool IsGround(const btCollisionObject& object) {
+    const PhysicsActor* actor = ActorOf(&object);
+    if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return false;
+    const ColliderRuntime* rt = actor->collider->Runtime();
+    if (!rt || !rt->build.floor) return false;
+    // Level: the collider's up axis within about 10 degrees of the world's.
+    return object.getWorldTransform().getBasis().getColumn(1).y() > 0.985f;
+}
+
+void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment) {
+    if (m_closestHitFraction == 0) return;
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction))
+        return;
+    if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
+    auto* target = const_cast<btCollisionObject*>(&object);
+    const btScalar reach = m_closestHitFraction;
+    if (reach >= 1) {
+        btCollisionWorld::rayTestSingle(segment.from, segment.to, target,
+                                        object.getCollisionShape(), object.getWorldTransform(),
+                                        *this);
+        return;
+    }
+    // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
+    // that a wheel's ray already hit need not be walked to the ray's end.
+    const btTransform to(btQuaternion::getIdentity(), segment.start + segment.delta * reach);
+    scale_ = reach;
+    m_closestHitFraction = 1;
+    btCollisionWorld::rayTestSingle(segment.from, to, target, object.getCollisionShape(),
+                                    object.getWorldTransform(), *this);
+    m_closestHitFraction *= scale_;
+    scale_ = 1;
+}
+
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
                                    float length_, uint32_t layerMask_, bool collectAll_)
     : origin(origin_),
@@ -136,6 +195,7 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (object == ignore) return false;
     if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
     if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    if (skipGround && IsGround(*object)) return false;
     // A plain box, ball or capsule is answered here, exactly, and Bullet's own test is skipped (it misses
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.
@@ -173,7 +233,7 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
-    btScalar fraction = result.m_hitFraction;
+    btScalar fraction = result.m_hitFraction * scale_;
     ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
              fraction, normal);
     return Record(*result.m_collisionObject, part, fraction, normal);
@@ -186,7 +246,7 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
     Collider* collider = actor->ColliderAt(part);
     if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
         return m_closestHitFraction;
-    if (!collectAll && fraction >= m_closestHitFraction) return m_closestHitFraction;
+    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     RaycastHit hit;
     hit.distance = static_cast<float>(fraction) * length;
     hit.point = origin + direction * hit.distance;
@@ -204,9 +264,9 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
         hits.push_back(hit);
         return m_closestHitFraction;
     }
-    m_closestHitFraction = fraction;
+    m_closestHitFraction = fraction / scale_;
     hits.assign(1, hit);
-    return fraction;
+    return m_closestHitFraction;
 }
 
 }  // namespace redline

@@ -10,6 +10,20 @@
 
 namespace redline {
 
+/// A ray's segment, ready for quick tests against bounding boxes.
+struct SegmentTest {
+    SegmentTest(const btVector3& from, const btVector3& to);
+    /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
+    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const;
+
+    btTransform from, to;
+    btVector3 start, delta, inverse;
+};
+
+/// True for the ground a wheel rides on: a terrain, or a static mesh collider that is a floor
+/// (every triangle within 60 degrees of level) lying level.
+bool IsGround(const btCollisionObject& object);
+
 struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     LayerRayCallback(const Vector3& origin, const Vector3& unitDirection, float length,
                      uint32_t layerMask, bool collectAll);
@@ -22,6 +36,9 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     /// closest so far (or always, collecting all); answers the fraction Bullet may cut the ray to.
     btScalar Record(const btCollisionObject& object, int part, btScalar fraction,
                     const btVector3& normal);
+    /// Tests one collision object as the world's ray cast would, when the broadphase has it on
+    /// the ray: its bounds first, then the filters, then its shape.
+    void TestObject(const btCollisionObject& object, const SegmentTest& segment);
 
     Vector3 origin;
     Vector3 direction;
@@ -30,8 +47,16 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     bool collectAll;
     /// A body whose colliders the ray passes through (a wheel's own body).
     const btCollisionObject* ignore = nullptr;
+    /// Leaves out the ground (IsGround).
+    bool skipGround = false;
+
     /// The hits: just the closest one unless collectAll.
     std::vector<RaycastHit> hits;
+
+private:
+    /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
+    /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.
+    btScalar scale_ = 1;
 };
 
 }  // namespace redline

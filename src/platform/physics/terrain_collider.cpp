@@ -61,6 +61,7 @@ bool TerrainCollider::BuildShape(const Vector3&, ShapeBuild& out, std::string& e
     // Height ranges per block of cells, so a ray skips the blocks it passes over or under
     // (computer drivers cast several rays a frame across the ground).
     shape->buildAccelerator();
+    out.floor = true;
     // The shape is centred on its bounds; the collider's origin is the terrain's corner.
     out.offset = {0.5f * size.x, 0.5f * (minHeight + maxHeight), 0.5f * size.z};
     out.shape = std::move(shape);

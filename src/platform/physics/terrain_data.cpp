@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/core/field.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/json_file.h"
 
 namespace redline {
 
@@ -81,24 +82,46 @@ std::shared_ptr<TerrainData> TerrainData::LoadFile(const std::filesystem::path& 
     nlohmann::json data;
     if (!ReadJsonFile(file, data, error)) return nullptr;
     auto terrain = std::make_shared<TerrainData>();
+    // Numbers are taken only when they fit: a height of 1e39 is an error, not infinity.
+    const auto floats = [](const nlohmann::json& v, const char* key) {
+        if (!v.is_array())
+            throw std::runtime_error(std::string(key) + ": expected a list of numbers");
+        std::vector<float> out;
+        out.reserve(v.size());
+        for (const auto& item : v) {
+            auto n = JsonFloat(item);
+            if (!n)
+                throw std::runtime_error(std::string(key) + ": " + item.dump() + " is not a float");
+            out.push_back(*n);
+        }
+        return out;
+    };
+    const auto resolution = [&](const char* key) {
+        auto n = JsonInt(data.at(key));
+        if (!n) throw std::runtime_error(std::string(key) + ": expected a whole number");
+        return *n;
+    };
     try {
-        const auto size = data.at("size").get<std::vector<float>>();
+        const auto size = floats(data.at("size"), "size");
         if (size.size() != 3) throw std::runtime_error("size needs three numbers");
         terrain->SetSize({size[0], size[1], size[2]});
-        if (!terrain->SetHeights(data.at("heightmapResolution").get<int>(),
-                                 data.at("heights").get<std::vector<float>>()))
+        if (!terrain->SetHeights(resolution("heightmapResolution"),
+                                 floats(data.at("heights"), "heights")))
             throw std::runtime_error("heights do not match heightmapResolution");
         for (const auto& layer : data.value("terrainLayers", nlohmann::json::array())) {
             TerrainLayer l;
             l.name = layer.value("name", "");
             l.diffuseTexture = layer.value("diffuseTexture", "");
-            if (auto tile = layer.find("tileSize"); tile != layer.end())
-                l.tileSize = {tile->at(0).get<float>(), tile->at(1).get<float>()};
+            if (auto tile = layer.find("tileSize"); tile != layer.end()) {
+                const auto n = floats(*tile, "tileSize");
+                if (n.size() != 2) throw std::runtime_error("tileSize needs two numbers");
+                l.tileSize = {n[0], n[1]};
+            }
             terrain->terrainLayers.push_back(l);
         }
         if (data.contains("alphamaps") &&
-            !terrain->SetAlphamaps(data.at("alphamapResolution").get<int>(),
-                                   data.at("alphamaps").get<std::vector<float>>()))
+            !terrain->SetAlphamaps(resolution("alphamapResolution"),
+                                   floats(data.at("alphamaps"), "alphamaps")))
             throw std::runtime_error("alphamaps do not match alphamapResolution and the layers");
     } catch (const std::exception& e) {
         error = file.string() + ": " + e.what();

@@ -207,8 +207,10 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
     const Vector3 origin = t.TransformPoint(center);
     // The ray starts a radius above the centre so a wheel pressed into the ground still finds it.
     RaycastHit hit;
-    const bool found = world.Raycast(origin + up * r, -up, hit, travel + 2 * r,
-                                     LayerTable::CollisionMask(GetGameObject().Layer()), body);
+    const bool found =
+        world.Raycast(origin + up * r, -up, hit, travel + 2 * r,
+                      LayerTable::CollisionMask(GetGameObject().Layer()),
+                      RayOptions{.ignore = body, .nearby = &nearby_});
     if (!found) {
         ClearContact();
         SpinFree(dt);

@@ -15,6 +15,7 @@
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/wheel_friction_curve.h"
 
 namespace redline {
@@ -142,6 +143,8 @@ private:
     float extension_ = 0;    ///< metres below `center`
     WheelHit hit_;
     Vector3 localContact_;
+    /// The road, terrain and barriers around the wheel, so its ray skips the broadphase.
+    RayNeighbourhood nearby_;
     bool warnedBadInput_ = false;
     std::unique_ptr<Contact> contact_;
 };

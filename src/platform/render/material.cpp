@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/data/json_file.h"
+
 namespace redline {
 namespace {
 
@@ -15,8 +17,9 @@ uint64_t NextSortId() {
 bool ReadFloats(const nlohmann::json& v, float* out, size_t min, size_t max) {
     if (!v.is_array() || v.size() < min || v.size() > max) return false;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+        auto n = JsonFloat(v[i]);
+        if (!n) return false;
+        out[i] = *n;
     }
     return true;
 }
@@ -65,8 +68,9 @@ bool ReadKey(const std::string& key, const nlohmann::json& v, Material& m, std::
         if (!ReadFloats(v, n, 2, 2)) return Fail(error, "expected [x, y]");
         (key == "mainTextureScale" ? m.mainTextureScale : m.mainTextureOffset) = {n[0], n[1]};
     } else if (key == "renderQueue") {
-        if (!v.is_number_integer()) return Fail(error, "expected an integer");
-        m.renderQueue = v.get<int>();
+        auto queue = JsonInt(v);
+        if (!queue) return Fail(error, "expected a whole number");
+        m.renderQueue = *queue;
     } else if (key == "textures" || key == "floats" || key == "colors" || key == "vectors") {
         if (!v.is_object()) return Fail(error, "expected an object of named values");
         for (const auto& [name, value] : v.items()) {
@@ -75,8 +79,9 @@ bool ReadKey(const std::string& key, const nlohmann::json& v, Material& m, std::
                 if (!t) return Fail(error, name + ": " + error);
                 m.SetTexture(name, std::move(t));
             } else if (key == "floats") {
-                if (!value.is_number()) return Fail(error, name + ": expected a number");
-                m.SetFloat(name, value.get<float>());
+                auto n = JsonFloat(value);
+                if (!n) return Fail(error, name + ": expected a number");
+                m.SetFloat(name, *n);
             } else if (key == "colors") {
                 Color c;
                 if (!ReadColor(value, c)) return Fail(error, name + ": expected a colour");
@@ -134,8 +139,9 @@ std::shared_ptr<Material> Material::LoadFile(const std::filesystem::path& file,
 }
 
 std::shared_ptr<Material> Material::Parse(std::string_view json, std::string& error) {
-    nlohmann::json data = nlohmann::json::parse(json, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    nlohmann::json data;
+    if (!ParseJson(json, data, error)) return nullptr;
+    if (!data.is_object()) {
         error = "not a JSON object";
         return nullptr;
     }

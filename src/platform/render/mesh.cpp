@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
+#include "platform/data/json_file.h"
 
 namespace redline {
 namespace {
@@ -16,8 +16,9 @@ bool ReadVectors(const nlohmann::json& v, size_t width, std::vector<float>& out)
     for (const auto& item : v) {
         if (!item.is_array() || item.size() != width) return false;
         for (const auto& n : item) {
-            if (!n.is_number()) return false;
-            out.push_back(n.get<float>());
+            auto f = JsonFloat(n);
+            if (!f) return false;
+            out.push_back(*f);
         }
     }
     return true;
@@ -26,9 +27,9 @@ bool ReadVectors(const nlohmann::json& v, size_t width, std::vector<float>& out)
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    nlohmann::json data;
+    if (!ReadJsonFile(file, data, error)) return nullptr;
+    if (!data.is_object()) {
         error = file.string() + ": not a JSON object";
         return nullptr;
     }
@@ -45,7 +46,7 @@ std::shared_ptr<Mesh> Mesh::LoadFile(const std::filesystem::path& file, std::str
     std::vector<int32_t> triangles;
     if (data.contains("triangles") && data["triangles"].is_array())
         for (const auto& t : data["triangles"])
-            if (t.is_number_integer()) triangles.push_back(t.get<int32_t>());
+            if (auto index = JsonInt(t)) triangles.push_back(*index);
     if (!mesh->SetTriangles(triangles)) {
         error = file.string() + ": \"triangles\" must be index triples within the vertices";
         return nullptr;

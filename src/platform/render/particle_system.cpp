@@ -148,7 +148,9 @@ void ParticleSystem::Simulate(float dt) {
         ++i;
     }
     if (playing_ && emission.enabled && emission.rateOverTime > 0) {
-        emitCarry_ += emission.rateOverTime * dt;
+        // Never more than the cap at once, so a huge rate cannot overflow the count.
+        emitCarry_ = std::min(emitCarry_ + emission.rateOverTime * dt,
+                              static_cast<float>(ParticleCap()));
         const int n = static_cast<int>(emitCarry_);
         emitCarry_ -= static_cast<float>(n);
         Emit(n);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
+
 namespace redline {
 namespace {
 
@@ -128,9 +130,9 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
 
 std::shared_ptr<RenderTexture> RenderTexture::LoadFile(const std::filesystem::path& file,
                                                        std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    nlohmann::json data;
+    if (!ReadJsonFile(file, data, error)) return nullptr;
+    if (!data.is_object()) {
         error = file.string() + ": not a JSON object";
         return nullptr;
     }
@@ -139,9 +141,9 @@ std::shared_ptr<RenderTexture> RenderTexture::LoadFile(const std::filesystem::pa
             out = fallback;
             return true;
         }
-        if (!data[key].is_number_integer()) return false;
-        out = data[key].get<int>();
-        return true;
+        auto n = JsonInt(data[key]);
+        if (n) out = *n;
+        return n.has_value();
     };
     int width = 0, height = 0, depth = 0;
     if (!size("width", 256, width) || !size("height", 256, height) || !size("depth", 16, depth) ||

@@ -43,20 +43,22 @@ std::string Quoted(std::string_view text) {
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
     OpenedDatabase opened = OpenStoreDatabase(file);
     return std::unique_ptr<KeyValueStore>(
-        new KeyValueStore(std::move(opened.db), std::move(opened.path)));
+        new KeyValueStore(std::move(opened.db), std::move(opened.path), std::move(opened.notSaved)));
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
-    return std::unique_ptr<KeyValueStore>(new KeyValueStore(OpenMemoryDatabase(), {}));
+    return std::unique_ptr<KeyValueStore>(
+        new KeyValueStore(OpenMemoryDatabase(), {}, "the saved data lives in memory only"));
 }
 
-KeyValueStore::KeyValueStore(SqliteDatabase db, std::filesystem::path path)
+KeyValueStore::KeyValueStore(SqliteDatabase db, std::filesystem::path path, std::string notSaved)
     : db_(std::move(db)),
       path_(std::move(path)),
       find_(MustPrepare(db_.get(), kFindSql)),
       set_(MustPrepare(db_.get(), kSetSql)),
       deleteAll_(MustPrepare(db_.get(), kDeleteAllSql)),
-      keys_(MustPrepare(db_.get(), kKeysSql)) {}
+      keys_(MustPrepare(db_.get(), kKeysSql)),
+      notSaved_(std::move(notSaved)) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -163,6 +165,7 @@ void KeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string& action)
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return;
     ReportFailure(rc, action);
+    if (notSaved_.empty()) notSaved_ = "could not " + action + ": " + FailureText(rc);
     // A failed statement normally ends its own transaction; make sure none is left open to
     // swallow the writes that follow.
     if (!sqlite3_get_autocommit(db_.get())) {
@@ -174,8 +177,15 @@ void KeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string& action)
 void KeyValueStore::ReportFailure(int code, const std::string& action) const {
     if (!reportedFailures_.insert(code).second) return;
     const std::string where = path_.empty() ? "in memory" : Quoted(path_.string());
-    Log::Error("Could not " + action + " in saved data " + where + ": " +
-               sqlite3_errmsg(db_.get()) + " (later failures of this kind are not logged).");
+    Log::Error("Could not " + action + " in saved data " + where + ": " + FailureText(code) +
+               " (later failures of this kind are not logged).");
+}
+
+std::string KeyValueStore::FailureText(int code) const {
+    const int primary = code & 0xFF;
+    if (!path_.empty() && (primary == SQLITE_FULL || primary == SQLITE_IOERR))
+        if (std::string full = DiskSpaceShortage(path_); !full.empty()) return full;
+    return sqlite3_errmsg(db_.get());
 }
 
 }  // namespace redline

@@ -25,8 +25,9 @@ public:
     /// Opens the store at `file`, creating it and its parent folders as needed. Never returns
     /// null: a file that is not a sound store of ours (not SQLite, damaged, or another schema) is
     /// renamed to `<file>.corrupt-<YYYYMMDD-HHMMSS>` (never deleted) and a fresh store is
-    /// started; if no store can be written at `file` at all, the store lives in memory and the
-    /// log says that progress will not be saved.
+    /// started with every key that could still be read from the damaged file. If no store can be
+    /// written at `file`, the store lives in memory, holding what a readable file there holds (a
+    /// read-only folder), and the log says that changes will not be kept.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     /// A store that lives in memory only, empty at the start (tests, and the last resort).
     static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -58,6 +59,10 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     /// False when the store lives in memory and nothing written to it outlasts the process.
     bool IsPersistent() const { return !path_.empty(); }
+    /// Why something written to the store will not be kept (it lives in memory, or a write
+    /// failed); empty while everything written is on disk. A store opened in memory on purpose
+    /// says so too.
+    const std::string& NotSavedReason() const { return notSaved_; }
 
     /// What this connection does to make a write last, as SQLite reports it.
     struct Durability {
@@ -72,7 +77,7 @@ private:
     /// The kind of a row's value, as stored in the table: the numbers never change.
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };
 
-    KeyValueStore(SqliteDatabase db, std::filesystem::path path);
+    KeyValueStore(SqliteDatabase db, std::filesystem::path path, std::string notSaved);
 
     /// Steps `find_` for `key`; true if it now stands on the key's row (kind in column 0, value
     /// in column 1). The caller holds a StatementUse on `find_`.
@@ -84,6 +89,9 @@ private:
     void RunWrite(sqlite3_stmt* statement, const std::string& action);
     /// Logs the first failure of each kind (by SQLite result code); later ones stay quiet.
     void ReportFailure(int code, const std::string& action) const;
+    /// What a failure with SQLite result `code` means, in words: a full disk says where and how
+    /// much room is needed.
+    std::string FailureText(int code) const;
 
     // Declared first so it is closed after the statements are finalised.
     SqliteDatabase db_;
@@ -94,6 +102,7 @@ private:
     SqliteStatement keys_;
     /// Extended SQLite result codes already logged; later failures of the same kind stay quiet.
     mutable std::set<int> reportedFailures_;
+    std::string notSaved_;
 };
 
 }  // namespace redline

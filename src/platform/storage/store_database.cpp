@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -10,6 +12,7 @@
 
 #include "platform/base/assert.h"
 #include "platform/base/log.h"
+#include "platform/storage/store_salvage.h"
 
 namespace redline {
 namespace {
@@ -37,6 +40,8 @@ struct Attempt {
     SqliteDatabase db;
     Verdict verdict = Verdict::Unavailable;
     std::string reason;
+    /// Damaged by corruption (not a file of some other program), so rows may still be read.
+    bool salvageable = false;
 };
 
 // Only positive evidence of damage moves a file aside. A file that is locked, unreadable or
@@ -56,7 +61,10 @@ bool Fail(Attempt& attempt, Verdict verdict, std::string reason) {
 
 bool FailWithSqliteError(Attempt& attempt) {
     sqlite3* db = attempt.db.get();
-    return Fail(attempt, Classify(sqlite3_extended_errcode(db)), sqlite3_errmsg(db));
+    const int code = sqlite3_extended_errcode(db);
+    Fail(attempt, Classify(code), sqlite3_errmsg(db));
+    attempt.salvageable = attempt.verdict == Verdict::Damaged;
+    return false;
 }
 
 /// Runs a query whose rows are one column, collecting them as text. Returns the SQLite code.
@@ -84,9 +92,11 @@ bool CheckIntegrity(Attempt& attempt) {
     std::vector<std::string> rows;
     if (QueryRows(attempt.db.get(), "PRAGMA quick_check", rows) != SQLITE_OK)
         return FailWithSqliteError(attempt);
-    if (rows.size() != 1 || rows.front() != "ok")
+    if (rows.size() != 1 || rows.front() != "ok") {
+        attempt.salvageable = true;
         return Fail(attempt, Verdict::Damaged,
                     "integrity check failed: " + (rows.empty() ? std::string() : rows.front()));
+    }
     return true;
 }
 
@@ -210,31 +220,156 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
     return !ec;
 }
 
+constexpr const char* kCopySql = "INSERT OR IGNORE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)";
+
+/// Copies rows into `db` in one transaction, through `rows(insert)` which binds and steps the
+/// insert statement once per row. False if the copy could not be written.
+bool CopyRows(sqlite3* db, const std::function<void(sqlite3_stmt*)>& rows) {
+    std::string error;
+    SqliteStatement insert = PrepareStatement(db, kCopySql);
+    if (!insert || !ExecuteSql(db, "BEGIN IMMEDIATE", error)) return false;
+    rows(insert.get());
+    if (ExecuteSql(db, "COMMIT", error)) return true;
+    ExecuteSql(db, "ROLLBACK", error);
+    return false;
+}
+
+/// Inserts one row found on a damaged page.
+void InsertSalvaged(sqlite3_stmt* insert, const SalvagedRow& row) {
+    StatementUse use(insert);
+    sqlite3_bind_text(insert, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insert, 2, row.kind);
+    if (row.kind == 0)
+        sqlite3_bind_int64(insert, 3, row.integer);
+    else if (row.kind == 1 && std::isnan(row.real))
+        sqlite3_bind_null(insert, 3);
+    else if (row.kind == 1)
+        sqlite3_bind_double(insert, 3, row.real);
+    else
+        sqlite3_bind_text(insert, 3, row.text.data(), static_cast<int>(row.text.size()),
+                          SQLITE_STATIC);
+    sqlite3_step(insert);
+}
+
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+/// Copies every readable row of the damaged store `aside` into the fresh `db`; says what was
+/// kept and what was lost.
+std::string Salvage(const fs::path& aside, sqlite3* db) {
+    SalvageCount count;
+    const bool copied = CopyRows(db, [&](sqlite3_stmt* insert) {
+        count = SalvageStoreRows(aside, [&](const SalvagedRow& row) { InsertSalvaged(insert, row); });
+    });
+    if (!copied) return "; the keys that could still be read from it could not be saved";
+    if (count.rows == 0) return "; no key could be read from it";
+    std::string lost;
+    if (count.unreadableRows > 0) lost = Plural(count.unreadableRows, "unreadable key", "unreadable keys");
+    if (count.unreadablePages > 0)
+        lost += (lost.empty() ? "" : " and ") +
+                Plural(count.unreadablePages, "damaged page", "damaged pages");
+    return " with the " + Plural(count.rows, "key", "keys") + " that could still be read (" +
+           (lost.empty() ? std::string("nothing lost") : "lost: " + lost) + ")";
+}
+
+/// Copies a sound store that cannot be written (a read-only folder or file) into `db`. False when
+/// SQLite cannot read it here; the pages are then read directly.
+bool CopyReadOnly(const fs::path& file, sqlite3* db) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    SqliteDatabase source(raw);
+    if (rc != SQLITE_OK) return false;
+    SqliteStatement rows = PrepareStatement(raw, "SELECT key, kind, value FROM entries");
+    if (!rows) return false;
+    bool complete = false;
+    const bool copied = CopyRows(db, [&](sqlite3_stmt* insert) {
+        int step;
+        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            StatementUse use(insert);
+            for (int i = 0; i < 3; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(rows.get(), i));
+            sqlite3_step(insert);
+        }
+        complete = step == SQLITE_DONE;
+    });
+    return copied && complete;
+}
+
+/// Fills `db` with what a store that cannot be written holds; false when nothing could be read.
+bool LoadReadOnly(const fs::path& file, sqlite3* db) {
+    if (CopyReadOnly(file, db)) return true;
+    SalvageCount count;
+    CopyRows(db, [&](sqlite3_stmt* insert) {
+        count = SalvageStoreRows(file, [&](const SalvagedRow& row) { InsertSalvaged(insert, row); });
+    });
+    return count.rows > 0;
+}
+
+std::string Kilobytes(uintmax_t bytes) {
+    return std::to_string((bytes + 1023) / 1024) + " KB";
+}
+
 }  // namespace
+
+std::string DiskSpaceShortage(const fs::path& file) {
+    // Besides the store as it stands: a fresh store's pages, the write-ahead log's first frames
+    // and its 32 KB index.
+    constexpr uintmax_t kRoomToWork = 64 * 1024;
+    std::error_code ec;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const fs::space_info space = fs::space(folder, ec);
+    if (ec) return {};
+    uintmax_t needed = kRoomToWork;
+    for (const char* suffix : {"", "-wal"}) {
+        const uintmax_t size = fs::file_size(WithSuffix(file, suffix), ec);
+        if (!ec) needed += size;
+    }
+    if (space.available >= needed) return {};
+    return "the disk holding \"" + folder.string() + "\" is full: " + Kilobytes(space.available) +
+           " free, the saved data needs at least " + Kilobytes(needed);
+}
 
 OpenedDatabase OpenStoreDatabase(const fs::path& file) {
     std::error_code ec;
-    // A folder that cannot be made shows up below as the database failing to open.
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
     Attempt attempt = TryOpen(file);
+    // SQLite only says it cannot open the file; the folder's own error says why.
+    if (ec && attempt.verdict == Verdict::Unavailable)
+        attempt.reason = "the folder \"" + file.parent_path().string() + "\" cannot be made: " +
+                         ec.message();
     if (attempt.verdict == Verdict::Damaged) {
         const fs::path aside = AsideName(file);
+        const bool salvageable = attempt.salvageable;
+        const std::string reason = attempt.reason;
         std::string error;
         if (MoveAside(file, aside, error)) {
-            Log::Warning("Saved data \"" + file.string() + "\" could not be used (" +
-                         attempt.reason + "); moved it to \"" + aside.string() +
-                         "\" and started a fresh store.");
             attempt = TryOpen(file);
+            const std::string kept = attempt.verdict == Verdict::Ready && salvageable
+                                         ? Salvage(aside, attempt.db.get())
+                                         : std::string();
+            Log::Warning("Saved data \"" + file.string() + "\" could not be used (" + reason +
+                         "); moved it to \"" + aside.string() + "\" and started a fresh store" +
+                         kept + ".");
         } else {
             attempt.reason += "; moving it aside failed: " + error;
         }
     }
-    if (attempt.verdict == Verdict::Ready) return {std::move(attempt.db), file};
+    if (attempt.verdict == Verdict::Ready) return {std::move(attempt.db), file, {}};
 
+    if (std::string full = DiskSpaceShortage(file); !full.empty()) attempt.reason = full;
+    OpenedDatabase memory{OpenMemoryDatabase(), {}, {}};
+    if (Exists(file) && attempt.verdict == Verdict::Unavailable &&
+        LoadReadOnly(file, memory.db.get())) {
+        memory.notSaved = "\"" + file.string() + "\" cannot be written (" + attempt.reason + ")";
+        Log::Warning("Saved data " + memory.notSaved +
+                     "; the saved progress is shown, but changes will not be kept.");
+        return memory;
+    }
+    memory.notSaved = "could not open \"" + file.string() + "\" (" + attempt.reason + ")";
     Log::Error("Could not open saved data \"" + file.string() + "\" (" + attempt.reason +
                "); progress will not be saved.");
-    return {OpenMemoryDatabase(), {}};
+    return memory;
 }
 
 SqliteDatabase OpenMemoryDatabase() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "support/engine_fixture.h"
 
 namespace redline {
@@ -48,6 +49,33 @@ TEST(AudioClipTest, LoadsWavAndOggWithTheirLength) {
         EXPECT_EQ(clip->Data().size(), static_cast<size_t>(clip->samples) * c.channels);
         EXPECT_EQ(clip->name, file.stem().string());
     }
+}
+
+// Music is long: it is streamed from its file, and only a sound device decodes it. A run without
+// one plays it in game logic, looping, without reading a sample.
+class StreamedClipTest : public test::EngineTest {};
+
+TEST_F(StreamedClipTest, LongSoundsAreStreamedAndNeverDecodedWithoutADevice) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "music.wav";
+    WriteSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 8000 * 12);
+    std::string error;
+    auto clip = AudioClip::LoadFile(file, error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_TRUE(clip->Streamed());
+    EXPECT_TRUE(clip->Data().empty());
+    EXPECT_EQ(clip->samples, 8000 * 12);
+    EXPECT_FLOAT_EQ(clip->length, 12);
+
+    const int64_t decoded = AudioClip::StreamedFramesDecoded();
+    auto* source = CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+    Tick(60 * 15);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->PlaybackTime(), 3, 0.1);  // round the loop point once
+    EXPECT_EQ(AudioClip::StreamedFramesDecoded(), decoded);
 }
 
 TEST(AudioClipTest, RefusesWhatItCannotPlay) {

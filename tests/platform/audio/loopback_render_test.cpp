@@ -2,6 +2,7 @@
 // player would without needing a sound card.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "platform/audio/openal_device.h"
 #include "support/audio_clips.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace redline {
 namespace {
@@ -112,6 +114,58 @@ TEST_F(LoopbackTest, FlatSoundIgnoresDistance) {
     const Loudness far = Listen();
     EXPECT_NEAR(far.left, near.left, near.left * 0.05f);
     EXPECT_NEAR(far.right, near.right, near.right * 0.05f);
+}
+
+// A streamed track on a real mixer: its blocks are decoded as it plays, and the loop point, which
+// falls inside a block, is heard as one unbroken tone.
+TEST_F(LoopbackTest, AStreamedTrackLoopsWithoutAGap) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "tone.wav";
+    {
+        // One second of 441 Hz: a whole number of periods, so the loop itself is seamless.
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = kRate;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<float> tone(kRate);
+        for (int i = 0; i < kRate; ++i)
+            tone[i] = 0.5f * std::sin(2 * std::numbers::pi_v<float> * 441 * i / kRate);
+        sf_writef_float(f, tone.data(), kRate);
+        sf_close(f);
+    }
+    std::string error;
+    auto* source = CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->clip = AudioClip::OpenStream(file, error);
+    ASSERT_NE(source->clip, nullptr) << error;
+    source->loop = true;
+    source->Play();
+    const int64_t decoded = AudioClip::StreamedFramesDecoded();
+
+    std::vector<float> heard;  // the left channel, 2.5 s: twice through the loop point
+    std::vector<float> out(2 * kRate / 60);
+    Tick(1);
+    for (int frame = 0; frame < 150; ++frame) {
+        device->Render(out);
+        for (size_t i = 0; i < out.size(); i += 2) heard.push_back(out[i]);
+        Tick(1);
+    }
+    EXPECT_GT(AudioClip::StreamedFramesDecoded() - decoded, 2 * kRate);
+    // Skip OpenAL's fade-in, then: every 10 ms as loud as the rest, and no step between two
+    // samples larger than a 441 Hz sine makes (a gap or a jump at the seam would).
+    float peak = 0;
+    for (size_t i = kRate / 10; i < heard.size(); ++i) peak = std::max(peak, std::fabs(heard[i]));
+    ASSERT_GT(peak, 0.1f);
+    const float slope = peak * 2 * std::numbers::pi_v<float> * 441 / kRate;
+    for (size_t i = kRate / 10; i + 1 < heard.size(); ++i)
+        ASSERT_LT(std::fabs(heard[i + 1] - heard[i]), 1.5f * slope) << "at sample " << i;
+    for (size_t start = kRate / 10; start + kRate / 100 < heard.size(); start += kRate / 100) {
+        float loudest = 0;
+        for (size_t i = start; i < start + kRate / 100; ++i)
+            loudest = std::max(loudest, std::fabs(heard[i]));
+        ASSERT_GT(loudest, 0.9f * peak) << "quiet at sample " << start;
+    }
 }
 
 }  // namespace

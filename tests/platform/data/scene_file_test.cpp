@@ -137,6 +137,16 @@ TEST_F(SceneFileTest, BrokenScenesAreRefusedWholeWithFileObjectAndField) {
         {R"({"objects": [{"name": "Thing", "components": [{"type": "Warp"}]}]})",
          "Bad.json: Thing: components[0]: unknown component type \"Warp\""},
         {R"({"objects": [{"name": "Thing", "layer": "Lava"}]})", "Bad.json: Thing: layer: no such layer: \"Lava\""},
+        // Numbers beyond what the field holds are refused, never cut down or wrapped.
+        {R"({"objects": [{"name": "Thing", "components": [{"type": "Everything", "fields": {"count": 3000000000}}]}]})",
+         "Bad.json: Thing: Everything.count: 3000000000 is not a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"name": "Thing", "components": [{"type": "Everything", "fields": {"surface": 22222222222222222221}}]}]})",
+         "Bad.json: Thing: Everything.surface: 2.222222222222222e+19 is not a whole number from "
+         "-9223372036854775808 to 9223372036854775807"},
+        {R"({"objects": [{"name": "Thing", "components": [{"type": "Everything", "fields": {"speed": 1e39}}]}]})",
+         "Bad.json: Thing: Everything.speed: 1e+39 is too large for a float"},
+        {R"({"objects": [{"name": "Thing", "components": [{"type": "Everything", "fields": {"offset": [1e39, 0, 0]}}]}]})",
+         "Bad.json: Thing: Everything.offset: expected [x, y, z], found list"},
         {R"({"objects": [{"name": "Thing", "template": "Missing/Bike"}]})",
          "Bad.json: Thing: template: no such template: Missing/Bike"},
     };

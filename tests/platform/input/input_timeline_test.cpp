@@ -192,6 +192,11 @@ TEST_F(InputTimelineTest, FileErrorsNameTheEntry) {
         {R"({"events": [{"frame": 1, "touch": "move"}]})", "position"},
         {R"({"events": [{"time": -1, "press": "A"}]})", "seconds"},
         {R"([1, 2])", "events"},
+        // Wrongly typed values are refused, not taken as exceptions.
+        {R"({"events": [{"frame": 1, "press": "UpArrow", "value": "x"}]})", "\"value\" must be a number"},
+        {R"({"events": [{"frame": 1, "axis": "Horizontal", "clear": 1}]})", "\"clear\" must be true or false"},
+        {R"({"events": [{"frame": 1, "touch": "end", "finger": "0"}]})", "\"finger\""},
+        {R"({"events": [{"frame": 1, "axis": "Horizontal", "value": 1e39}]})", "\"value\" must be a number"},
     };
     for (const Case& c : cases) {
         InputTimeline timeline;

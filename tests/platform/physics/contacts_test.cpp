@@ -9,6 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 
 namespace redline::test {
@@ -213,6 +214,40 @@ TEST_F(PhysicsTest, StaticCollidersThatTouchCostNothingButBodiesStillMeetThem) {
     }
     EXPECT_NEAR(Body("Crate")->Position().y, 0.5f, 0.02f);  // rests on the ground
     EXPECT_EQ(ContactLog::Count("Gate.TriggerEnter:Crate"), 1);
+}
+
+// Static colliders cost nothing while they stand still (no new bounds each step, the broadphase
+// rebuilt once they settle, their poses not read); one moved by code after that, or whose parent
+// was moved, is where the very next step looks.
+TEST_F(PhysicsTest, AStaticColliderMovedAfterTheWorldSettledIsSeenByTheNextStep) {
+    ASSERT_TRUE(LoadSceneText(Scene(
+        {Ground(), R"({"name": "Fence", "children": [{"name": "Wall",
+            "transform": {"position": [0, 1, 30]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 1]}}]}]})",
+         R"({"name": "Crate", "transform": {"position": [0, 0.5, 0]}, "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "ContactLog"}]})"})));
+    Steps(20);
+    const uint32_t all = Physics::kAllLayers;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 10}, {0, 0, 1}, hit, 40, all));
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+
+    Object("Fence")->GetTransform().SetPosition({0, 0, -10});  // the parent moves
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 10}, {0, 0, 1}, hit, 40, all));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    Object("Fence")->GetTransform().Find("Wall")->SetLocalPosition({0, 1, 15});  // the wall itself
+    Body("Crate")->SetVelocity({0, 0, 8});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 10}, {0, 0, -1}, hit, 40, all));
+    EXPECT_EQ(hit.collider->Name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 10}, {0, 0, 1}, hit, 40, all));  // nothing where it was
+
+    Steps(50);
+    EXPECT_EQ(ContactLog::Count("Crate.CollisionEnter:Wall"), 1);
+    EXPECT_LT(Body("Crate")->Position().z, 4.5f);
 }
 
 }  // namespace

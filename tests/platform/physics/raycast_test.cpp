@@ -154,6 +154,62 @@ TEST_F(RaycastTest, RoadMeshIsHitFromAboveAndCarriesBodiesWithoutBumpsAtItsEdges
     EXPECT_GT(Body("Puck")->Velocity().z, 14.0f);
 }
 
+// A ray cast through a neighbourhood answers what the world's ray cast answers, including after
+// a static collider moves and for rays that leave the gathered box; leaving out the ground drops
+// a rising floor (a ramp) but keeps a wall, even a wall made of a mesh.
+TEST_F(RaycastTest, NeighbourhoodRaysHitWhatWorldRaysHitAndGroundIsLeftOutOnRequest) {
+    // A ramp rising 2 m over 10 m from x = 10 on, and a mesh wall across the ray further on.
+    auto ramp = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{10, 0, -2}, {10, 0, 2}, {20, 2, -2}, {20, 2, 2}},
+        std::vector<int32_t>{0, 1, 2, 1, 3, 2});
+    auto wall = std::make_shared<TriangleMesh>(
+        std::vector<Vector3>{{25, 0, -2}, {25, 0, 2}, {25, 3, -2}, {25, 3, 2}},
+        std::vector<int32_t>{0, 1, 2, 1, 3, 2});
+    ASSERT_TRUE(LoadSceneText(Scene({
+        R"({"name": "Ramp", "components": [{"type": "MeshCollider"}]})",
+        R"({"name": "MeshWall", "components": [{"type": "MeshCollider"}]})",
+        R"({"name": "Block", "transform": {"position": [5, 0.5, 6]}, "components": [{"type": "BoxCollider"}]})",
+        R"({"name": "Cart", "transform": {"position": [3, 0.5, -6]}, "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]})"})));
+    Object("Ramp")->GetComponent<MeshCollider>()->sharedMesh = ramp;
+    Object("MeshWall")->GetComponent<MeshCollider>()->sharedMesh = wall;
+    Steps(5);
+
+    RayNeighbourhood nearby;
+    nearby.margin = 3;
+    const auto same = [&](const Vector3& origin, const Vector3& direction, float length) {
+        SCOPED_TRACE(testing::Message() << "ray from " << origin.x << " " << origin.y << " "
+                                        << origin.z << " along " << direction.x << " "
+                                        << direction.y << " " << direction.z);
+        RaycastHit a, b;
+        const bool hitA = Physics::Raycast(origin, direction, a, length, Physics::kAllLayers);
+        const bool hitB = Physics::Raycast(origin, direction, b, length, Physics::kAllLayers,
+                                           RayOptions{.nearby = &nearby});
+        EXPECT_EQ(hitA, hitB);
+        if (!hitA || !hitB) return;
+        EXPECT_EQ(a.collider, b.collider);
+        EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+    };
+    const Vector3 rays[][2] = {{{0, 0.5f, 0}, {1, 0, 0}}, {{0, 0.5f, 0}, {1, 0, 1}},
+                               {{0, 0.5f, 0}, {1, 0, -1}}, {{15, 5, 0}, {0, -1, 0}},
+                               {{0, 0.5f, 6}, {1, 0, 0}}, {{30, 0.5f, 0}, {-1, 0, 0}}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& ray : rays) same(ray[0], ray[1], 40);
+        // The block moves into the first rays' way; the cart moves away.
+        Object("Block")->GetTransform().SetPosition({4, 0.5f, 0});
+        Body("Cart")->SetPosition({3, 0.5f, 6});
+        Steps(1);
+    }
+
+    RaycastHit hit;
+    const Vector3 level{12, 0.8f, 0};
+    ASSERT_TRUE(Physics::Raycast(level, {1, 0, 0}, hit, 20, Physics::kAllLayers));
+    EXPECT_EQ(hit.collider->Name(), "Ramp");
+    ASSERT_TRUE(Physics::Raycast(level, {1, 0, 0}, hit, 20, Physics::kAllLayers,
+                                 RayOptions{.skipGround = true, .nearby = &nearby}));
+    EXPECT_EQ(hit.collider->Name(), "MeshWall");
+    EXPECT_NEAR(hit.distance, 13, 1e-3f);
+}
+
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     LogCapture log;
     auto flat = std::make_shared<TriangleMesh>(

@@ -91,6 +91,18 @@ TEST_F(ParticleSystemTest, QualityBudgetCapsLiveParticles) {
               static_cast<int>(100 * QualitySettings::Levels()[0].particleBudget));
 }
 
+TEST_F(ParticleSystemTest, AHugeRateFillsTheCapAndNoMore) {
+    ParticleSystem* ps = MakeSystem();
+    ps->maxParticles = 50;
+    ps->emission.rateOverTime = 1e30f;
+    Simulate(0.1);
+    EXPECT_EQ(ps->ParticleCount(), ps->ParticleCap());
+    ps->emission.rateOverTime = 10;
+    ps->Clear();
+    Simulate(0.5);
+    EXPECT_NEAR(ps->ParticleCount(), 5, 1) << "nothing of the huge rate is left over";
+}
+
 TEST_F(ParticleSystemTest, SceneFileSwitchesEmissionOff) {
     ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "Sparks", "components": [
         {"type": "ParticleSystem", "fields": {"startLifetime": 0.5, "startColor": [1, 0.5, 0, 1],

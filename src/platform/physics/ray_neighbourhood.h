@@ -1,0 +1,53 @@
+#pragma once
+// RayOptions: what a ray cast may leave out, and where it may look first.
+//
+// RayNeighbourhood: the static colliders around a place that rays are cast from again and again
+// (a racer's sensors, a wheel). They are gathered once from the broadphase and then reused, with
+// no walk of the broadphase, for every ray that stays inside the box they were gathered for, until
+// the static world changes (a static collider comes, goes or moves). Moving bodies are not kept:
+// every cast tests each of them afresh. A cast through a neighbourhood hits exactly what a plain
+// world ray cast hits.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/vector3.h"
+
+class btCollisionObject;
+
+namespace redline {
+
+class Rigidbody;
+
+class RayNeighbourhood {
+public:
+    /// How far (metres) the gathered box reaches beyond the ray that made it, in every direction:
+    /// a larger box is gathered less often and holds more colliders.
+    float margin = 10;
+
+private:
+    friend class PhysicsWorld;
+    Vector3 min_, max_;
+    /// The static world's version the list was gathered in; 0 before the first cast.
+    uint64_t version_ = 0;
+    /// A static collider and its bounds, kept side by side so that a ray runs down them quickly.
+    struct Candidate {
+        float min[3], max[3];
+        const btCollisionObject* object;
+    };
+    std::vector<Candidate> statics_;
+};
+
+/// What a ray cast may leave out, and where it may look first.
+struct RayOptions {
+    /// A body whose colliders the ray passes through (a wheel's own body).
+    const Rigidbody* ignore = nullptr;
+    /// Leaves out the ground: terrains, and static meshes that are floors (every triangle within
+    /// 60 degrees of level) lying level. A ray that runs along the ground at some height meets the
+    /// ground only where it rises into the ray.
+    bool skipGround = false;
+    /// Static colliders gathered around earlier rays, reused (and renewed) by this one.
+    RayNeighbourhood* nearby = nullptr;
+};
+
+}  // namespace redline

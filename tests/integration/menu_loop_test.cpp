@@ -207,5 +207,30 @@ TEST_F(MenuLoopTest, LoadingMenuBuyRideRaceAndBackWithThePrize) {
     EXPECT_EQ(Menu().playerCurrency->text, FormatN0(afterPurchase + hillPrize));
 }
 
+TEST_F(MenuLoopTest, OfflineTheMenuOpensWithoutTheNetworksAndOnlyThePromotionStandsIn) {
+    // Nothing listens on the checker's port: every check is refused, which is offline.
+    InternetChecker::settingsOverride = ConnectivitySettings{"http://127.0.0.1:9/generate_204", 5, 5, 2};
+    ads().Force(Net::A, Kind::Rewarded, Fill::Ready);
+    store->SetInt("Currency", 0);
+    ASSERT_TRUE(Scenes().LoadSceneNow("Loading"));
+    ASSERT_TRUE(RunUntil([&] { return Scenes().ActiveSceneName() == "Menu" && MenuAt(MenuState::Main); }, 30));
+    manager = AdManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->IsInitialized());
+    EXPECT_FALSE(manager->RewardedAdReady());
+
+    // A move that waits for an interstitial gets the self-promotion panel, and goes on once it
+    // has closed.
+    Click("MenuManager/Canvas/MainPanel/GarageButton");
+    Tick(2);
+    EXPECT_TRUE(manager->internalAds->IsOpen());
+    ASSERT_TRUE(RunUntil([&] { return MenuAt(MenuState::VehicleSelect); }, 30));
+    // Short of currency, no ad is offered: only the notice.
+    Click("MenuManager/Canvas/VehicleSelectPanel/NextButton");
+    Click("MenuManager/Canvas/VehicleSelectPanel/BuyButton");
+    EXPECT_EQ(Menu().promptText->text, "You do not have enough currency to buy this vehicle");
+    EXPECT_EQ(ads().LoadRequests(Net::A, Kind::Rewarded), 0);
+}
+
 }  // namespace
 }  // namespace redline::test

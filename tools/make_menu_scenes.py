@@ -19,11 +19,23 @@ from make_race_ui import (AMBER, BUTTON, DIM, PANEL, SKY, WHITE, animator, full,
 
 CHANNEL_PAGE = "https://www.youtube.com/@redline-game"
 
-VEHICLES = [  # name, template, price, given away, speed, acceleration, handling, braking, colour
+VEHICLES = [  # name, template, price, given away, speed, acceleration, handling, braking
     ("Falcon", "Falcon", 0, True, 0.72, 0.62, 0.70, 0.66),
     ("Sprite", "Sprite", 2000, False, 0.60, 0.82, 0.86, 0.60),
     ("Titan", "Titan", 4500, False, 0.92, 0.74, 0.52, 0.80),
+    ("Comet", "Comet", 6000, False, 0.80, 0.66, 0.62, 0.84),  # the car: it alone races a Drift
 ]
+CARS = {"Comet"}
+RACE_TYPES = [  # the gallery's items: value, caption, what it is
+    ("Circuit", "CIRCUIT", "Most laps first"),
+    ("LapKnockout", "LAP KNOCKOUT", "Last one out each lap"),
+    ("TimeTrial", "TIME TRIAL", "Beat the clock"),
+    ("SpeedTrap", "SPEED TRAP", "Fastest through the traps"),
+    ("Checkpoints", "CHECKPOINTS", "Reach each gate in time"),
+    ("Elimination", "ELIMINATION", "Last one out on the timer"),
+    ("Drift", "DRIFT", "Cars only: slide for points"),
+]
+PICTURE_COLOURS = {"Coastline": [0.20, 0.52, 0.72, 1], "Hillclimb": [0.36, 0.56, 0.26, 1]}
 TRACKS = [  # name, length, scene, price, given away
     ("Coastline", "2.4 km", "Coastline", 0, True),
     ("Hillclimb", "3.1 km", "Hillclimb", 2500, False),
@@ -102,72 +114,159 @@ def vehicle_panel():
                "handling": ref(base + "HandlingBar/Fill", "UiImage"), "braking": ref(base + "BrakingBar/Fill", "UiImage")}
 
 
-def chooser(name, caption, prev, nxt, y=60):
-    return image(name, PANEL, anchor=(0.5, 0.5), pivot=(0.5, 0.5), pos=(0, y), size=(1100, 200), children=[
-        button("PreviousButton", "<", prev, width=120, anchor=(0, 0.5), pivot=(0, 0.5), pos=(40, 0)),
-        label("Name", caption, 72, "MiddleCenter", WHITE, anchor=(0.5, 0.5), size=(760, 110)),
-        button("NextButton", ">", nxt, width=120, anchor=(1, 0.5), pivot=(1, 0.5), pos=(-40, 0))])
+def gallery(name, items, spacing, width=1920, height=420, y=60):
+    comps = [rect(anchor=(0.5, 0.5), pos=(0, y), size=(width, height)),
+             {"type": "UiImage", "fields": {"color": [0, 0, 0, 0], "raycastTarget": True}},
+             {"type": "Gallery", "fields": {"itemSpacing": spacing, "minScale": 0.72, "colorTransition": True,
+                                            "startColor": [1, 1, 1, 1], "endColor": [0.45, 0.47, 0.52, 1]}}]
+    return node(name, comps, items)
+
+
+def race_type_item(value, caption, about):
+    return node(value, [rect(size=(400, 300)),
+                        {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE, "raycastTarget": True}},
+                        {"type": "RaceTypeSelect", "fields": {"raceType": value, "activeColor": [1.0, 0.86, 0.45, 1]}}],
+                [label("Caption", caption, 44, "MiddleCenter", WHITE, anchor=(0.5, 0.5), pos=(0, 40), size=(380, 70)),
+                 label("About", about, 28, "MiddleCenter", DIM, anchor=(0.5, 0.5), pos=(0, -50), size=(380, 50))])
+
+
+def arrows(prev, nxt, y=60):
+    return [button("PreviousButton", "<", prev, width=120, anchor=(0, 0.5), pivot=(0, 0.5), pos=(40, y)),
+            button("NextButton", ">", nxt, width=120, anchor=(1, 0.5), pivot=(1, 0.5), pos=(-40, y))]
 
 
 def race_type_panel():
-    kids = [heading("RACE TYPE"), chooser("Chooser", "Circuit", "PreviousRaceType", "NextRaceType"),
-            button("NextStepButton", "CHOOSE TRACK", "TrackSelect", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
-            button("BackButton", "BACK", "BackRaceTypeSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
+    items = [race_type_item(*t) for t in RACE_TYPES]
+    kids = [heading("RACE TYPE"), gallery("Gallery", items, 440)] + arrows("PreviousRaceType", "NextRaceType") + [
+        label("Chosen", "Circuit", 40, "MiddleCenter", DIM, anchor=(0.5, 0.5), pos=(0, -210), size=(900, 60)),
+        button("NextStepButton", "CHOOSE TRACK", "TrackSelect", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
+        button("BackButton", "BACK", "BackRaceTypeSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
     return panel("RaceTypeSelectPanel", kids, first="NextStepButton", back="BackButton", backdrop=0.35)
+
+
+def track_item(name, length):
+    picture = PICTURE_COLOURS.get(name, [0.25, 0.27, 0.32, 1])
+    return node(name, [rect(size=(600, 400)),
+                       {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE, "raycastTarget": True}},
+                       {"type": "TrackSelection"}],
+                [image("Picture", color=picture, anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(560, 270)),
+                 label("Name", name.upper(), 48, "MiddleLeft", WHITE, anchor=(0, 0), pivot=(0, 0), pos=(30, 30), size=(380, 70)),
+                 label("Length", length, 32, "MiddleRight", DIM, anchor=(1, 0), pivot=(1, 0), pos=(-30, 34), size=(200, 60))])
 
 
 def track_panel():
     base = "Canvas/TrackSelectPanel/"
-    kids = [heading("TRACK"), chooser("Chooser", "", "PreviousTrack", "NextTrack", y=120),
-            image("Locked", {"asset": "textures/ui/lock.png"}, anchor=(0.5, 0.5), pos=(-200, -60), size=(56, 56)),
-            label("Price", "", 52, "MiddleLeft", AMBER, anchor=(0.5, 0.5), pivot=(0, 0.5), pos=(-150, -60), size=(500, 70)),
-            button("RaceButton", "RACE", "Play", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
-            button("BuyButton", "BUY", "Buy", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
+    items = [track_item(n, length) for n, length, _, _, _ in TRACKS] + [track_item("Coming soon", "")]
+    kids = [heading("TRACK"), gallery("Gallery", items, 680, height=440, y=110)] + arrows("PreviousTrack", "NextTrack", 110) + [
+            image("Locked", {"asset": "textures/ui/lock.png"}, anchor=(0.5, 0.5), pos=(-330, -170), size=(56, 56)),
+            label("Price", "", 48, "MiddleLeft", AMBER, anchor=(0.5, 0.5), pivot=(0, 0.5), pos=(-290, -170), size=(420, 70)),
+            button("DifficultyButton", "", "NextDifficulty", width=460, height=84, anchor=(0.5, 0.5), pivot=(0, 0.5),
+                   pos=(60, -170)),
+            button("RaceButton", "RACE", "Play", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
+            button("BuyButton", "BUY", "Buy", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
             button("BackButton", "BACK", "BackTrackSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
     p = panel("TrackSelectPanel", kids, first="RaceButton", back="BackButton", backdrop=0.35)
     return p, {"raceButton": ref(base + "RaceButton", "Button"), "buyTrackButton": ref(base + "BuyButton", "Button"),
                "trackPrice": text_ref(base + "Price"), "trackLocked": ref(base + "Locked"),
-               "trackName": text_ref(base + "Chooser/Name")}
+               "difficultyLabel": text_ref(base + "DifficultyButton/Label"),
+               "trackGallery": ref(base + "Gallery", "Gallery")}
+
+
+def slider(name, path, value=1.0, low=0.0, high=1.0, **r):
+    return node(name, [rect(**r), {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE}},
+                       {"type": "Slider", "fields": {"minValue": low, "maxValue": high, "value": value,
+                                                     "fillRect": ref(path + "/Fill", "RectTransform"),
+                                                     "handleRect": ref(path + "/Handle", "RectTransform")}}],
+                [node("Fill", [rect(stretch=((0, 0), (1, 1)), size=(0, -8)),
+                               {"type": "UiImage", "fields": {"color": SKY, "raycastTarget": False}}]),
+                 node("Handle", [rect(size=(36, 60)), {"type": "UiImage", "fields": {"color": WHITE, "raycastTarget": False}}])])
 
 
 def settings_panel():
     base = "Canvas/SettingsPanel/Box/"
+    # Two columns of rows: a caption right-aligned before each control.
+    cols = {0: -400, 1: 470}  # where each column's controls start (from the box's centre)
+    width = 400
 
-    def row(k):
-        return -150 - 110 * k
+    def y(k):
+        return -130 - 96 * k
 
-    name_field = node("NameField", [rect(anchor=(0.5, 1), pivot=(0, 1), pos=(-100, row(0)), size=(560, 84)),
-                                    {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE}},
+    def caption(text, col, k):
+        return label("Caption%d%d" % (col, k), text, 34, "MiddleRight", DIM, anchor=(0.5, 1), pivot=(1, 1),
+                     pos=(cols[col] - 24, y(k)), size=(420, 76))
+
+    def at(col, k, w=width, dx=0):
+        return dict(anchor=(0.5, 1), pivot=(0, 1), pos=(cols[col] + dx, y(k)), size=(w, 76))
+
+    def slider_at(name, col, k, value=1.0, low=0.0, high=1.0):
+        r = at(col, k)
+        r["pos"] = (r["pos"][0], r["pos"][1] - 23)
+        r["size"] = (width, 30)
+        return slider(name, base + name, value, low, high, **r)
+
+    def btn(name, text, method, col, k, w=width, dx=0, argument=""):
+        r = at(col, k, w, dx)
+        return button(name, text, method, argument, width=r["size"][0], height=76, anchor=r["anchor"],
+                      pivot=r["pivot"], pos=r["pos"])
+
+    name_field = node("NameField", [rect(**at(0, 0)), {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE}},
                                     {"type": "InputField", "fields": {"text": "Player", "characterLimit": 16,
                                                                       "textComponent": text_ref(base + "NameField/Text"),
                                                                       "caretColor": [1, 1, 1, 1]}}],
-                      [label("Text", "Player", 40, "MiddleLeft", stretch=((0, 0), (1, 1)), size=(-40, 0))])
-    slider = node("VolumeSlider", [rect(anchor=(0.5, 1), pivot=(0, 1), pos=(-100, row(1) - 28), size=(560, 30)),
-                                   {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE}},
-                                   {"type": "Slider", "fields": {"fillRect": ref(base + "VolumeSlider/Fill", "RectTransform"),
-                                                                 "handleRect": ref(base + "VolumeSlider/Handle", "RectTransform")}}],
-                  [node("Fill", [rect(stretch=((0, 0), (1, 1)), size=(0, -8)),
-                                 {"type": "UiImage", "fields": {"color": SKY, "raycastTarget": False}}]),
-                   node("Handle", [rect(size=(36, 60)), {"type": "UiImage", "fields": {"color": WHITE, "raycastTarget": False}}])])
-
-    def caption(text, k):
-        return label("Caption%d" % k, text, 40, "MiddleRight", DIM, anchor=(0.5, 1), pivot=(1, 1), pos=(-140, row(k)), size=(500, 84))
-
-    kids = [label("Title", "SETTINGS", 64, "MiddleCenter", anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(900, 84)),
-            caption("Name", 0), name_field, caption("Volume", 1), slider,
-            caption("Graphics", 2), button("GraphicsButton", "", "NextGraphicLevel", width=560, anchor=(0.5, 1), pivot=(0, 1), pos=(-100, row(2))),
-            caption("Acceleration", 3), button("AutoAccelButton", "", "ToggleAutoAccel", width=560, anchor=(0.5, 1), pivot=(0, 1), pos=(-100, row(3))),
-            caption("Touch steering", 4),
-            button("TouchButton", "TOUCH", "ToggleTouchControl", width=270, anchor=(0.5, 1), pivot=(0, 1), pos=(-100, row(4))),
-            button("TiltButton", "TILT", "ToggleTiltControl", width=270, anchor=(0.5, 1), pivot=(0, 1), pos=(190, row(4))),
-            button("ResetButton", "RESET DATA", "ResetData", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-220, 40)),
-            button("BackButton", "BACK", "BackSetting", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(220, 40))]
-    box = image("Box", PANEL, size=(1300, 860), children=kids)
+                      [label("Text", "Player", 36, "MiddleLeft", stretch=((0, 0), (1, 1)), size=(-40, 0))])
+    kids = [label("Title", "SETTINGS", 64, "MiddleCenter", anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 84)),
+            caption("Name", 0, 0), name_field,
+            caption("Volume", 0, 1), slider_at("VolumeSlider", 0, 1),
+            caption("Music", 0, 2), slider_at("MusicSlider", 0, 2),
+            caption("Effects", 0, 3), slider_at("EffectsSlider", 0, 3),
+            caption("Graphics", 0, 4), btn("GraphicsButton", "", "NextGraphicLevel", 0, 4),
+            caption("Acceleration", 0, 5), btn("AutoAccelButton", "", "ToggleAutoAccel", 0, 5),
+            caption("Touch steering", 0, 6),
+            btn("TouchButton", "TOUCH", "ToggleTouchControl", 0, 6, w=192),
+            btn("TiltButton", "TILT", "ToggleTiltControl", 0, 6, w=192, dx=208),
+            caption("Display", 1, 0), btn("WindowButton", "", "ToggleFullScreen", 1, 0),
+            caption("Window size", 1, 1), btn("ResolutionButton", "", "NextResolution", 1, 1),
+            caption("Frame pacing", 1, 2), btn("VSyncButton", "", "ToggleVSync", 1, 2),
+            caption("Steering", 1, 3), slider_at("SensitivitySlider", 1, 3, 1.0, 0.5, 2.0),
+            caption("Pad dead zone", 1, 4), slider_at("DeadZoneSlider", 1, 4, 0.19, 0.05, 0.5),
+            caption("Keys and pad", 1, 5), btn("ControlsButton", "CONTROLS", "Controls", 1, 5),
+            button("ResetButton", "RESET DATA", "ResetData", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-220, 30)),
+            button("BackButton", "BACK", "BackSetting", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(220, 30))]
+    box = image("Box", PANEL, size=(1840, 900), children=kids)
     p = panel("SettingsPanel", [box], first="Box/GraphicsButton", back="Box/BackButton", backdrop=0.45)
     return p, {"playerName": ref(base + "NameField", "InputField"), "masterVolume": ref(base + "VolumeSlider", "Slider"),
+               "musicVolume": ref(base + "MusicSlider", "Slider"), "effectsVolume": ref(base + "EffectsSlider", "Slider"),
+               "steerSensitivity": ref(base + "SensitivitySlider", "Slider"),
+               "padDeadZone": ref(base + "DeadZoneSlider", "Slider"),
                "graphicLevelLabel": text_ref(base + "GraphicsButton/Label"),
                "autoAccelLabel": text_ref(base + "AutoAccelButton/Label"),
-               "steeringLabel": text_ref(base + "Caption4")}
+               "steeringLabel": text_ref(base + "Caption06"),
+               "windowModeLabel": text_ref(base + "WindowButton/Label"),
+               "resolutionLabel": text_ref(base + "ResolutionButton/Label"),
+               "vsyncLabel": text_ref(base + "VSyncButton/Label")}
+
+
+BINDINGS = [("Throttle", "Throttle"), ("Brake", "Brake"), ("SteerLeft", "Steer left"), ("SteerRight", "Steer right"),
+            ("Handbrake", "Handbrake"), ("PadNitro", "Pad nitro"), ("PadHandbrake", "Pad handbrake"),
+            ("PadRespawn", "Pad respawn")]
+
+
+def controls_panel():
+    base = "Canvas/ControlsPanel/Box/"
+    kids = [label("Title", "CONTROLS", 64, "MiddleCenter", anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 84))]
+    for k, (name, caption) in enumerate(BINDINGS):
+        yy = -126 - 80 * k
+        kids.append(label("Caption" + name, caption, 36, "MiddleRight", DIM, anchor=(0.5, 1), pivot=(1, 1),
+                          pos=(-40, yy), size=(460, 68)))
+        kids.append(button(name + "Button", "", "Rebind", name, width=460, height=68, anchor=(0.5, 1), pivot=(0, 1),
+                           pos=(-20, yy)))
+    kids += [button("DefaultsButton", "RESET TO DEFAULTS", "ResetControls", width=520, anchor=(0.5, 0), pivot=(0.5, 0),
+                    pos=(-240, 30)),
+             button("BackButton", "BACK", "BackControls", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(280, 30))]
+    box = image("Box", PANEL, size=(1300, 900), children=kids)
+    p = panel("ControlsPanel", [box], first="Box/ThrottleButton", back="Box/BackButton", backdrop=0.6, slide=(0, 0))
+    return p, {"controlsPanel": ref("Canvas/ControlsPanel"), "uiAnimControls": ref("Canvas/ControlsPanel", "PanelAnimator"),
+               "bindingLabels": [text_ref(base + name + "Button/Label") for name, _ in BINDINGS]}
 
 
 def prompt_panel():
@@ -220,11 +319,31 @@ def sun():
 
 
 def showroom_model(name):
-    # The race bike's own model, parked: kinematic, its controller and sounds asleep.
-    return {"name": name + "Model", "template": "Motorbikes/" + name, "active": name == VEHICLES[0][0],
-            "transform": {"position": [0, 0, 0], "rotation": [0, 140, 0]},
-            "components": [{"type": "Rigidbody", "fields": {"isKinematic": True}},
-                           {"type": "Motorbike_Controller", "fields": {"enabled": False}}]}
+    # The race vehicle's own model, parked: kinematic, its controller and sounds asleep (and a
+    # bike's nitro flame out).
+    car = name in CARS
+    model = {"name": name + "Model", "template": ("Cars/" if car else "Motorbikes/") + name,
+             "active": name == VEHICLES[0][0], "transform": {"position": [0, 0, 0], "rotation": [0, 140, 0]},
+             "components": [{"type": "Rigidbody", "fields": {"isKinematic": True}},
+                            {"type": "Car_Controller" if car else "Motorbike_Controller", "fields": {"enabled": False}}]}
+    if not car:
+        model["children"] = [{"name": "Chassis", "children": [{"name": "NitroGroup", "active": False}]}]
+    return model
+
+
+def menu_camera():
+    cam = camera([0, 1.6, -5], [18, -4, 0])
+    cam["components"].append({"type": "MenuCamera", "fields": {
+        "target": {"ref": "Showroom/CameraTarget", "component": "Transform"}, "distance": 5.2,
+        "distanceMin": 3, "distanceMax": 9, "yMinLimit": -5, "yMaxLimit": 60}})
+    return cam
+
+
+def showroom_area():
+    # Behind every panel: the pointer over it (and over no button) may orbit the camera.
+    return node("ShowroomArea", [full(), {"type": "UiImage", "fields": {"color": [0, 0, 0, 0], "raycastTarget": True}},
+                                 {"type": "MenuCameraArea", "fields": {"menuCamera": {"ref": "/Main Camera",
+                                                                                      "component": "MenuCamera"}}}])
 
 
 def menu_scene():
@@ -232,9 +351,11 @@ def menu_scene():
     track, track_refs = track_panel()
     settings, settings_refs = settings_panel()
     prompt, prompt_refs = prompt_panel()
+    controls, controls_refs = controls_panel()
     canvas = node("Canvas", [{"type": "Canvas", "fields": {"sortingOrder": 10, "referenceResolution": [1920, 1080],
                                                           "matchWidthOrHeight": 0.5}}],
-                  [main_panel(), vehicle, race_type_panel(), track, settings, currency_box(), prompt, loading_panel()])
+                  [showroom_area(), main_panel(), vehicle, race_type_panel(), track, settings, controls, currency_box(),
+                   prompt, loading_panel()])
     anim = lambda p: ref("Canvas/" + p, "PanelAnimator")
     fields = {
         "menuVehicles": [{"name": n, "resourceName": r, "vehicle": ref("/Showroom/%sModel" % n, "Transform"),
@@ -252,17 +373,19 @@ def menu_scene():
         "uiAnimSetting": anim("SettingsPanel"), "uiAnimPromptPanel": anim("PromptPanel"),
         "uiAnimLoadingPanel": anim("LoadingPanel"),
         "loadingBar": ref("Canvas/LoadingPanel/Bar/Fill", "UiImage"),
-        "raceTypeName": text_ref("Canvas/RaceTypeSelectPanel/Chooser/Name"),
+        "raceTypeName": text_ref("Canvas/RaceTypeSelectPanel/Chosen"),
+        "raceTypeGallery": ref("Canvas/RaceTypeSelectPanel/Gallery", "Gallery"),
     }
-    for extra in (vehicle_refs, track_refs, settings_refs, prompt_refs):
+    for extra in (vehicle_refs, track_refs, settings_refs, prompt_refs, controls_refs):
         fields.update(extra)
     manager = rooted({"name": "MenuManager", "components": [{"type": "MenuManager", "fields": fields}],
                       "children": [canvas]}, "MenuManager")
     floor = {"name": "Floor", "transform": {"scale": [3, 1, 3]},
              "components": [{"type": "MeshFilter", "fields": {"mesh": {"asset": "Plane"}}},
                             {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}}]}
-    showroom = {"name": "Showroom", "children": [floor] + [showroom_model(v[0]) for v in VEHICLES]}
-    return {"objects": [camera([2.2, 1.5, -4.2], [12, -28, 0]), sun(), showroom, manager]}
+    target = {"name": "CameraTarget", "transform": {"position": [0, 0.75, 0]}}
+    showroom = {"name": "Showroom", "children": [floor, target] + [showroom_model(v[0]) for v in VEHICLES]}
+    return {"objects": [menu_camera(), sun(), showroom, manager]}
 
 
 def loading_scene():

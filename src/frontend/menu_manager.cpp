@@ -4,6 +4,8 @@
 
 #include "ads/ad_manager.h"
 #include "camera_audio/sound_manager.h"
+#include "frontend/game_settings.h"
+#include "frontend/gallery_views.h"
 #include "frontend/loading.h"
 #include "frontend/player_data.h"
 #include "platform/app/application.h"
@@ -14,6 +16,14 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/ui/focus_group.h"
+#include "platform/ui/gallery.h"
+#include "vehicle/car_controller.h"
 #include "platform/math/number_text.h"
 #include "platform/render/quality_settings.h"
 #include "platform/storage/prefs.h"
@@ -51,6 +61,14 @@ REDLINE_UI_ACTION(MenuManager, ToggleTiltControl);
 REDLINE_UI_ACTION(MenuManager, ToggleAutoAccel);
 REDLINE_UI_ACTION(MenuManager, ResetData);
 REDLINE_UI_ACTION(MenuManager, OpenLink);
+REDLINE_UI_ACTION(MenuManager, NextDifficulty);
+REDLINE_UI_ACTION(MenuManager, ToggleFullScreen);
+REDLINE_UI_ACTION(MenuManager, NextResolution);
+REDLINE_UI_ACTION(MenuManager, ToggleVSync);
+REDLINE_UI_ACTION(MenuManager, Controls);
+REDLINE_UI_ACTION(MenuManager, BackControls);
+REDLINE_UI_ACTION(MenuManager, Rebind);
+REDLINE_UI_ACTION(MenuManager, ResetControls);
 
 namespace {
 
@@ -69,10 +87,27 @@ void SetActive(const Ref<C>& component, bool active) {
 
 bool Owned(const std::string& name) { return Prefs::GetInt(name + "Unlocked") == 1; }
 
-// The race types a motorbike scores: Drift needs a car.
-constexpr RaceType kBikeRaceTypes[] = {RaceType::Circuit,     RaceType::LapKnockout,
-                                       RaceType::TimeTrial,   RaceType::SpeedTrap,
-                                       RaceType::Checkpoints, RaceType::Elimination};
+// The race types in the galleries' order; Drift, last, needs a car.
+constexpr RaceType kRaceTypes[] = {RaceType::Circuit,     RaceType::LapKnockout, RaceType::TimeTrial,
+                                   RaceType::SpeedTrap,   RaceType::Checkpoints, RaceType::Elimination,
+                                   RaceType::Drift};
+
+const char* DifficultyText(AiDifficulty level) {
+    return level == AiDifficulty::Easy    ? "Easy"
+           : level == AiDifficulty::Meduim ? "Medium"
+           : level == AiDifficulty::Hard   ? "Hard"
+                                           : "Custom";
+}
+
+/// "Pad button 3" for pad buttons, "1" for the digit keys, the key's name otherwise.
+std::string KeyText(KeyCode key) {
+    const std::string name(EnumName(key));
+    if (name.rfind("JoystickButton", 0) == 0) return "Pad button " + name.substr(14);
+    if (name.rfind("Alpha", 0) == 0) return name.substr(5);
+    return name;
+}
+
+const char* OnOff(bool on) { return on ? "On" : "Off"; }
 
 }  // namespace
 
@@ -119,6 +154,20 @@ void MenuManager::OnCreate() {
         if (InputField* field = playerName.Get()) field->text = Prefs::GetString("PlayerName");
     isAuto = Prefs::GetString("AutoAcceleration", "False") == "True";
     steering_ = Prefs::GetString("MobileControlType", "Touch") == "Touch" ? "Touch" : "Tilt";
+    // The difficulty last raced is offered again.
+    const std::string level = Prefs::GetString("AiDifficulty");
+    if (level == "Easy") difficulty_ = AiDifficulty::Easy;
+    if (level == "Hard") difficulty_ = AiDifficulty::Hard;
+    auto fill = [](const Ref<Slider>& slider, const char* key, float missing) {
+        if (Slider* s = slider.Get()) s->SetValueWithoutNotify(Prefs::HasKey(key) ? Prefs::GetFloat(key) : missing);
+    };
+    fill(musicVolume, game_settings::kMusicVolume, 1);
+    fill(effectsVolume, game_settings::kEffectsVolume, 1);
+    fill(steerSensitivity, game_settings::kSteerSensitivity, 1);
+    fill(padDeadZone, game_settings::kPadDeadZone, game_settings::kDefaultDeadZone);
+    game_settings::ApplyDisplay();
+    game_settings::ApplyVolumes();
+    game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
     CheckForUnlockedVehiclesAndTracks();
 }
 
@@ -131,10 +180,21 @@ void MenuManager::OnStart() {
         field->onEndEdit.AddListener([self](const std::string&) {
             if (self) self->SetPlayerNameFromInputField();
         });
+    auto listen = [self](const Ref<Slider>& slider, void (MenuManager::*set)()) {
+        if (Slider* s = slider.Get())
+            s->onValueChanged.AddListener([self, set](float) { if (self) (self.Get()->*set)(); });
+    };
+    listen(musicVolume, &MenuManager::SetMusicVolFromSlider);
+    listen(effectsVolume, &MenuManager::SetEffectsVolFromSlider);
+    listen(steerSensitivity, &MenuManager::SetSensitivityFromSlider);
+    listen(padDeadZone, &MenuManager::SetDeadZoneFromSlider);
+    _autoRotate = autoRotateVehicles;
     RefreshSettingsFaces();
+    RefreshBindingFaces();
+    RefreshRaceTypes();
     ShowTrack();
     for (GameObject* panel : {vehicleSelectPanel.Get(), raceTypeSelectPanel.Get(), trackSelectPanel.Get(),
-                              settingsPanel.Get(), promptPanel.Get()})
+                              settingsPanel.Get(), promptPanel.Get(), controlsPanel.Get()})
         SetActive(panel, false);
     SetActive(loadingPanel.Get(), true);
     Play(uiAnimLoadingPanel.Get(), false, [self] {
@@ -149,12 +209,15 @@ void MenuManager::OnStart() {
 }
 
 void MenuManager::OnFrame() {
-    if (Input::GetKeyDown(KeyCode::Escape)) BackGame();
+    if (rebinding_ >= 0) {
+        ListenForBinding();
+    } else if (Input::GetKeyDown(KeyCode::Escape)) {
+        BackGame();
+    }
     const float dt = Time::Delta();
     if (menuVehicles.empty()) return;
     const MenuVehicle& shown = menuVehicles[vehicleIndex];
-    if (autoRotateVehicles)
-        if (Transform* model = shown.vehicle.Get()) model->Rotate(Vector3(0, rotateSpeed * dt * rotateDir, 0));
+    Turntable(dt);
     const float k = std::min(1.0f, dt * 3);
     auto ease = [k](const Ref<UiImage>& bar, float target) {
         if (UiImage* image = bar.Get()) image->fillAmount += (target - image->fillAmount) * k;
@@ -263,6 +326,7 @@ void MenuManager::BackVechileSelect() {
 
 void MenuManager::RaceTypeSelect() {
     ButtonSFX();
+    RefreshRaceTypes();
     SetActive(raceTypeSelectPanel.Get(), true);
     Ref<MenuManager> self(this);
     Interstitial([self] {
@@ -403,15 +467,14 @@ void MenuManager::StartRace() {
     if (menuVehicles.empty() || menuTracks.empty()) return;
     state = State::Loading;
     UpdateUI();
-    const MenuTrack& track = menuTracks[trackIndex];
+    MenuTrack& track = menuTracks[trackIndex];
+    // A drift is scored on a car only.
+    if (track.raceType == RaceType::Drift && !CarChosen()) track.raceType = RaceType::Circuit;
     Prefs::SetString("PlayerVehicle", menuVehicles[vehicleIndex].resourceName);
     Prefs::SetString("RaceType", std::string(EnumName(track.raceType)));
     // The middle level is spelled "Medium" in the saved data.
     const AiDifficulty level = track.aiDifficulty;
-    Prefs::SetString("AiDifficulty", level == AiDifficulty::Easy    ? "Easy"
-                                     : level == AiDifficulty::Meduim ? "Medium"
-                                     : level == AiDifficulty::Hard   ? "Hard"
-                                                                     : "Custom");
+    Prefs::SetString("AiDifficulty", DifficultyText(level));
     Prefs::SetInt("Opponents", track.aiCount);
     Prefs::SetInt("Laps", track.laps);
 }
@@ -488,7 +551,8 @@ void MenuManager::SetTrackSelect(int index) {
     t.raceType = typeRace_;
     t.laps = Random::Range(1, 5);
     t.aiCount = Random::Range(2, maxOpponents);
-    t.aiDifficulty = AiDifficulty::Meduim;
+    // The player's choice (Medium until one is made).
+    t.aiDifficulty = difficulty_;
     SetText(trackName, t.name);
 }
 
@@ -499,33 +563,125 @@ void MenuManager::ShowTrack() {
 
 void MenuManager::NextTrack() {
     ButtonSFX();
+    if (Gallery* gallery = trackGallery.Get()) return gallery->Next();
     if (menuTracks.empty()) return;
     SetTrackSelect((trackIndex + 1) % static_cast<int>(menuTracks.size()));
 }
 
 void MenuManager::PreviousTrack() {
     ButtonSFX();
+    if (Gallery* gallery = trackGallery.Get()) return gallery->Previous();
     if (menuTracks.empty()) return;
     const int n = static_cast<int>(menuTracks.size());
     SetTrackSelect((trackIndex + n - 1) % n);
 }
 
+void MenuManager::SetTypeRace(RaceType type) {
+    typeRace_ = type;
+    SetText(raceTypeName, std::string(EnumName(typeRace_)));
+}
+
+namespace {
+
+/// Steps `from` through the race types offered; Drift only with a car.
+RaceType StepRaceType(RaceType from, int step, bool car) {
+    const int n = static_cast<int>(std::size(kRaceTypes)) - (car ? 0 : 1);
+    int at = 0;
+    while (at < n && kRaceTypes[at] != from) ++at;
+    if (at == n) at = 0;
+    return kRaceTypes[(at + step + n) % n];
+}
+
+}  // namespace
+
 void MenuManager::NextRaceType() {
     ButtonSFX();
-    const int n = static_cast<int>(std::size(kBikeRaceTypes));
-    int at = 0;
-    while (at < n && kBikeRaceTypes[at] != typeRace_) ++at;
-    typeRace_ = kBikeRaceTypes[(at + 1) % n];
-    ShowTrack();
+    if (Gallery* gallery = raceTypeGallery.Get()) return gallery->Next();
+    SetTypeRace(StepRaceType(typeRace_, 1, CarChosen()));
 }
 
 void MenuManager::PreviousRaceType() {
     ButtonSFX();
-    const int n = static_cast<int>(std::size(kBikeRaceTypes));
-    int at = 0;
-    while (at < n && kBikeRaceTypes[at] != typeRace_) ++at;
-    typeRace_ = kBikeRaceTypes[(at + n - 1) % n];
-    ShowTrack();
+    if (Gallery* gallery = raceTypeGallery.Get()) return gallery->Previous();
+    SetTypeRace(StepRaceType(typeRace_, -1, CarChosen()));
+}
+
+bool MenuManager::CarChosen() const {
+    if (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(menuVehicles.size())) return false;
+    const Transform* model = menuVehicles[vehicleIndex].vehicle.Get();
+    return model && model->GetGameObject().GetComponent<Car_Controller>() != nullptr;
+}
+
+void MenuManager::RefreshRaceTypes() {
+    const bool car = CarChosen();
+    if (Gallery* gallery = raceTypeGallery.Get()) {
+        for (redline::RaceTypeSelect* item :
+             gallery->GetGameObject().GetComponentsInChildren<redline::RaceTypeSelect>(true))
+            if (item->raceType == RaceType::Drift) item->GetGameObject().SetActive(car);
+        if (!car && typeRace_ == RaceType::Drift) {
+            const auto items = gallery->Items();
+            for (size_t i = 0; i < items.size(); ++i)
+                if (auto* view = dynamic_cast<redline::RaceTypeSelect*>(items[i]); view && view->raceType == RaceType::Circuit)
+                    gallery->ScrollTo(static_cast<int>(i), true);
+        }
+    }
+    if (!car && typeRace_ == RaceType::Drift) SetTypeRace(RaceType::Circuit);
+}
+
+void MenuManager::NextDifficulty() {
+    ButtonSFX();
+    difficulty_ = difficulty_ == AiDifficulty::Easy     ? AiDifficulty::Meduim
+                  : difficulty_ == AiDifficulty::Meduim ? AiDifficulty::Hard
+                                                        : AiDifficulty::Easy;
+    if (!menuTracks.empty()) menuTracks[trackIndex].aiDifficulty = difficulty_;
+    RefreshSettingsFaces();
+}
+
+// ---- the showroom turntable -------------------------------------------------------------------
+
+void MenuManager::Turntable(float dt) {
+    Transform* model = menuVehicles[vehicleIndex].vehicle.Get();
+    if (!model) return;
+    if (autoRotateVehicles) model->Rotate(Vector3(0, rotateSpeed * dt * rotateDir, 0));
+    if (!rotateVehicleByDrag) return;
+    const bool touching = Input::TouchCount() > 0;
+    const Vector2 pointer = touching ? Input::GetTouch(0).position : Input::MousePosition();
+    if (Input::GetButtonDown("Fire1")) {
+        Camera* camera = Camera::Main();
+        RaycastHit hit;
+        if (camera) {
+            const Vector3 origin = camera->GetTransform().Position();
+            const Vector3 through = camera->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 10));
+            if (Physics::Raycast(origin, through - origin, hit, 100)) {
+                Transform* hitObject = hit.collider ? &hit.collider->GetTransform() : hit.transform;
+                if (hitObject && (hitObject == model || hitObject->IsChildOf(*model))) {
+                    autoRotateVehicles = false;
+                    raycastTarget = true;
+                } else {
+                    raycastTarget = false;
+                    if (_autoRotate) autoRotateVehicles = true;
+                }
+            }
+        }
+    } else if (Input::GetButtonUp("Fire1")) {
+        if (raycastTarget) {
+            const int width = std::max(1, Screen::Width());
+            rotateDir = pointer.x / static_cast<float>(width) < 0.5f ? 1.0f : -1.0f;
+            if (_autoRotate) autoRotateVehicles = true;
+        }
+        raycastTarget = false;
+    } else if (raycastTarget) {
+        // A finger, or the mouse on a desktop, turns the model by its sideways movement.
+        float moved = 0;
+        if (touching) {
+            const Touch first = Input::GetTouch(0);
+            if (first.phase == TouchPhase::Moved) moved = first.deltaPosition.x;
+        } else {
+            moved = pointer.x - lastPointer_.x;
+        }
+        if (moved != 0) model->Rotate(Vector3(0, -0.5f * moved, 0));
+    }
+    lastPointer_ = pointer;
 }
 
 // ---- buying and rewarded offers ---------------------------------------------------------------
@@ -707,7 +863,139 @@ void MenuManager::ResetData() {
     UpdateUI();
 }
 
+void MenuManager::ToggleFullScreen() {
+    ButtonSFX();
+    const bool full = !(Prefs::HasKey(game_settings::kFullScreen) ? Prefs::GetInt(game_settings::kFullScreen) == 1
+                                                                  : Screen::FullScreen());
+    Prefs::SetInt(game_settings::kFullScreen, full ? 1 : 0);
+    Screen::SetFullScreen(full);
+    RefreshSettingsFaces();
+}
+
+void MenuManager::NextResolution() {
+    ButtonSFX();
+    const auto& sizes = game_settings::Resolutions();
+    const std::string now = Prefs::GetString(game_settings::kResolution);
+    size_t at = 0;
+    while (at < sizes.size() && sizes[at] != now) ++at;
+    // From a size not in the list (none chosen yet), the first step is the smallest.
+    const std::string& next = sizes[at < sizes.size() ? (at + 1) % sizes.size() : 0];
+    Prefs::SetString(game_settings::kResolution, next);
+    if (auto size = game_settings::ParseResolution(next)) Screen::SetResolution(size->first, size->second);
+    RefreshSettingsFaces();
+}
+
+void MenuManager::ToggleVSync() {
+    ButtonSFX();
+    const bool on = !(Prefs::GetInt(game_settings::kVSync, 1) == 1);
+    Prefs::SetInt(game_settings::kVSync, on ? 1 : 0);
+    Screen::SetVSync(on);
+    RefreshSettingsFaces();
+}
+
+void MenuManager::SetMusicVolFromSlider() {
+    if (Slider* slider = musicVolume.Get()) Prefs::SetFloat(game_settings::kMusicVolume, slider->Value());
+    game_settings::ApplyVolumes();
+}
+
+void MenuManager::SetEffectsVolFromSlider() {
+    if (Slider* slider = effectsVolume.Get()) Prefs::SetFloat(game_settings::kEffectsVolume, slider->Value());
+    game_settings::ApplyVolumes();
+}
+
+void MenuManager::SetSensitivityFromSlider() {
+    if (Slider* slider = steerSensitivity.Get())
+        Prefs::SetFloat(game_settings::kSteerSensitivity,
+                        std::clamp(slider->Value(), game_settings::kMinSensitivity, game_settings::kMaxSensitivity));
+    game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
+}
+
+void MenuManager::SetDeadZoneFromSlider() {
+    if (Slider* slider = padDeadZone.Get())
+        Prefs::SetFloat(game_settings::kPadDeadZone,
+                        std::clamp(slider->Value(), game_settings::kMinDeadZone, game_settings::kMaxDeadZone));
+    game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
+}
+
+void MenuManager::Controls() {
+    ButtonSFX();
+    if (state != State::Settings) return;
+    SetActive(controlsPanel.Get(), true);
+    RefreshBindingFaces();
+    Play(uiAnimControls.Get(), true);
+}
+
+void MenuManager::BackControls() {
+    ButtonSFX();
+    rebinding_ = -1;
+    RefreshBindingFaces();
+    Ref<MenuManager> self(this);
+    Play(uiAnimControls.Get(), false, [self] {
+        if (self) SetActive(self->controlsPanel.Get(), false);
+    });
+}
+
+void MenuManager::Rebind(const std::string& name) {
+    ButtonSFX();
+    const auto& bindings = game_settings::Bindings();
+    rebinding_ = -1;
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (name == bindings[i].name) rebinding_ = static_cast<int>(i);
+    if (rebinding_ < 0) return;
+    rebindFrame_ = Time::FrameCount();
+    // The panel's own keys (arrows, confirm, back) must reach the binding, not move the focus.
+    if (GameObject* panel = controlsPanel.Get())
+        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->SetEnabled(false);
+    RefreshBindingFaces();
+}
+
+void MenuManager::ListenForBinding() {
+    if (Time::FrameCount() <= rebindFrame_) return;  // the press that asked for it
+    const game_settings::Binding& binding = game_settings::Bindings()[static_cast<size_t>(rebinding_)];
+    bool done = Input::GetKeyDown(KeyCode::Escape);
+    for (int k = 1; !done && k < kKeyCodeCount; ++k) {
+        const KeyCode key = static_cast<KeyCode>(k);
+        if (Input::GetKeyDown(key) && game_settings::Bind(binding, key)) {
+            game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
+            UnlockSFX();
+            done = true;
+        }
+    }
+    if (!done) return;
+    rebinding_ = -1;
+    if (GameObject* panel = controlsPanel.Get())
+        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->SetEnabled(true);
+    RefreshBindingFaces();
+}
+
+void MenuManager::ResetControls() {
+    ButtonSFX();
+    game_settings::ResetBindings();
+    Prefs::SetFloat(game_settings::kSteerSensitivity, 1);
+    Prefs::SetFloat(game_settings::kPadDeadZone, game_settings::kDefaultDeadZone);
+    if (Slider* s = steerSensitivity.Get()) s->SetValueWithoutNotify(1);
+    if (Slider* s = padDeadZone.Get()) s->SetValueWithoutNotify(game_settings::kDefaultDeadZone);
+    game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
+    RefreshBindingFaces();
+}
+
+void MenuManager::RefreshBindingFaces() {
+    const auto& bindings = game_settings::Bindings();
+    for (size_t i = 0; i < bindings.size() && i < bindingLabels.size(); ++i)
+        SetText(bindingLabels[i], static_cast<int>(i) == rebinding_
+                                      ? (bindings[i].pad ? "Press a pad button..." : "Press a key...")
+                                      : KeyText(game_settings::BoundKey(bindings[i])));
+}
+
 void MenuManager::RefreshSettingsFaces() {
+    SetText(difficultyLabel, std::string("Difficulty: ") + DifficultyText(difficulty_));
+    const bool full = Prefs::HasKey(game_settings::kFullScreen) ? Prefs::GetInt(game_settings::kFullScreen) == 1
+                                                                : Screen::FullScreen();
+    SetText(windowModeLabel, full ? "Full screen" : "Window");
+    SetText(resolutionLabel, Prefs::HasKey(game_settings::kResolution)
+                                 ? Prefs::GetString(game_settings::kResolution)
+                                 : std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()));
+    SetText(vsyncLabel, std::string("VSync: ") + OnOff(Prefs::GetInt(game_settings::kVSync, 1) == 1));
     SetText(autoAccelLabel, isAuto ? "Auto Accel: On" : "Auto Accel: Off");
     SetText(steeringLabel, "Steering: " + steering_);
     const auto& levels = QualitySettings::Levels();
@@ -749,6 +1037,9 @@ void MenuManager::Fields(FieldVisitor& v) {
     v("trackLocked", trackLocked);
     v("raceTypeName", raceTypeName);
     v("trackName", trackName);
+    v("raceTypeGallery", raceTypeGallery);
+    v("trackGallery", trackGallery);
+    v("difficultyLabel", difficultyLabel);
     v("uiAnimSetting", uiAnimSetting);
     v("playerName", playerName);
     v("masterVolume", masterVolume);
@@ -756,6 +1047,16 @@ void MenuManager::Fields(FieldVisitor& v) {
     v("steeringLabel", steeringLabel);
     v("graphicLevelLabel", graphicLevelLabel);
     v("applyExpensiveGraphicChanges", applyExpensiveGraphicChanges);
+    v("musicVolume", musicVolume);
+    v("effectsVolume", effectsVolume);
+    v("steerSensitivity", steerSensitivity);
+    v("padDeadZone", padDeadZone);
+    v("windowModeLabel", windowModeLabel);
+    v("resolutionLabel", resolutionLabel);
+    v("vsyncLabel", vsyncLabel);
+    v("controlsPanel", controlsPanel);
+    v("uiAnimControls", uiAnimControls);
+    v("bindingLabels", bindingLabels);
     v("uiAnimPromptPanel", uiAnimPromptPanel);
     v("promptText", promptText);
     v("accept", accept);
@@ -765,6 +1066,7 @@ void MenuManager::Fields(FieldVisitor& v) {
     v("uiAnimLoadingPanel", uiAnimLoadingPanel);
     v("loadingBar", loadingBar);
     v("autoRotateVehicles", autoRotateVehicles);
+    v("rotateVehicleByDrag", rotateVehicleByDrag);
     v("rotateSpeed", rotateSpeed);
     v("maxOpponents", maxOpponents);
 }

@@ -20,11 +20,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 #include "platform/core/enum_names.h"
+#include "platform/math/vector2.h"
 #include "race/race_enums.h"
 
 namespace redline {
 
 class Button;
+class Gallery;
 class InputField;
 class PanelAnimator;
 class Slider;
@@ -73,7 +75,8 @@ class MenuManager : public Behaviour {
     static inline Ref<MenuManager> Inc;
 
     RaceType TypeRace() const { return typeRace_; }
-    void SetTypeRace(RaceType type) { typeRace_ = type; }
+    /// Sets the coming race's type (the race-type gallery's centred item) and its caption.
+    void SetTypeRace(RaceType type);
 
     State state = State::Main;
     std::vector<MenuVehicle> menuVehicles;
@@ -94,12 +97,24 @@ class MenuManager : public Behaviour {
     Ref<GameObject> trackLocked;
     /// Shows the centred race type and track (the galleries' captions).
     Ref<Text> raceTypeName, trackName;
+    /// The race-type and track galleries; without them the arrows step through the lists.
+    Ref<Gallery> raceTypeGallery, trackGallery;
+    /// The track panel's difficulty button face.
+    Ref<Text> difficultyLabel;
     Ref<PanelAnimator> uiAnimSetting;
     Ref<InputField> playerName;
     Ref<Slider> masterVolume;
     Ref<Text> autoAccelLabel, steeringLabel, graphicLevelLabel;
     bool applyExpensiveGraphicChanges = false;
     bool isAuto = false;
+    // Settings beyond the panel's five (see game_settings.h for their keys).
+    Ref<Slider> musicVolume, effectsVolume, steerSensitivity, padDeadZone;
+    Ref<Text> windowModeLabel, resolutionLabel, vsyncLabel;
+    /// The controls panel (rebinding), opened from the settings panel.
+    Ref<GameObject> controlsPanel;
+    Ref<PanelAnimator> uiAnimControls;
+    /// One key face per rebindable control, in the order of game_settings::Bindings().
+    std::vector<Ref<Text>> bindingLabels;
     Ref<PanelAnimator> uiAnimPromptPanel;
     Ref<Text> promptText;
     Ref<Button> accept, cancel;
@@ -107,6 +122,7 @@ class MenuManager : public Behaviour {
     Ref<PanelAnimator> uiAnimLoadingPanel;
     Ref<UiImage> loadingBar;
     bool autoRotateVehicles = true;
+    bool rotateVehicleByDrag = true;
     float rotateSpeed = 5;
     int32_t maxOpponents = 5;
     int32_t vehicleIndex = 0;
@@ -114,6 +130,8 @@ class MenuManager : public Behaviour {
     int32_t trackIndex = 0;
     std::shared_ptr<AsyncSceneLoad> async;
     State previousState = State::Main;
+    bool raycastTarget = false;
+    bool _autoRotate = false;
     float rotateDir = 1;
 
     // Navigation.
@@ -155,6 +173,14 @@ class MenuManager : public Behaviour {
     void PreviousRaceType();
     void NextTrack();
     void PreviousTrack();
+    /// Easy, Medium, Hard in turn: the opponents of the coming race.
+    void NextDifficulty();
+    AiDifficulty Difficulty() const { return difficulty_; }
+    /// Whether the vehicle that will race (the stored choice) is a car: only a car can score a
+    /// drift, so only then does the race-type gallery offer `Drift`.
+    bool CarChosen() const;
+    /// Shows or hides the `Drift` item as CarChosen() says; a hidden Drift gives way to Circuit.
+    void RefreshRaceTypes();
 
     // Settings.
     void SetMasterVolFromSlider();
@@ -165,6 +191,22 @@ class MenuManager : public Behaviour {
     void ToggleTiltControl();
     void ToggleAutoAccel();
     void ResetData();
+    void ToggleFullScreen();
+    void NextResolution();
+    void ToggleVSync();
+    void SetMusicVolFromSlider();
+    void SetEffectsVolFromSlider();
+    void SetSensitivityFromSlider();
+    void SetDeadZoneFromSlider();
+    void Controls();
+    void BackControls();
+    /// Waits for the next key (or pad button) and binds it to the control named `name`;
+    /// Escape gives up.
+    void Rebind(const std::string& name);
+    /// Writes every control's default binding.
+    void ResetControls();
+    /// The control waiting for a key, or -1.
+    int Rebinding() const { return rebinding_; }
 
     /// "1,000 Cr"; empty for an owned item.
     static std::string PriceText(int32_t price, bool owned);
@@ -190,10 +232,17 @@ private:
     void StartRace();
     void ShowTrack();
     void RefreshSettingsFaces();
+    void RefreshBindingFaces();
+    void Turntable(float dt);
+    void ListenForBinding();
     Routine LoadScene();
 
     RaceType typeRace_ = RaceType::Circuit;
     std::string steering_ = "Touch";
+    AiDifficulty difficulty_ = AiDifficulty::Meduim;
+    int rebinding_ = -1;
+    uint64_t rebindFrame_ = 0;
+    Vector2 lastPointer_;
 };
 
 }  // namespace redline

@@ -167,6 +167,7 @@ TEST_F(MenuTest, BuyingATrackShowsTheRaceButtonAtOnce) {
     Go(&MenuManager::RaceTypeSelect, menu);
     Go(&MenuManager::TrackSelect, menu);
     menu.NextTrack();
+    Simulate(1);  // the gallery settles on the next track
     ASSERT_EQ(menu.trackIndex, 1);
     EXPECT_EQ(TextOf(menu.trackPrice), "2,500 Cr");
     EXPECT_FALSE(Shown(menu.raceButton));
@@ -199,11 +200,12 @@ TEST_F(MenuTest, TheCurrencyOfferPaysOnlyWhenTheRewardIsEarned) {
 
 TEST_F(MenuTest, RidingAnotherBikeIsStoredOnlyAfterTheRewardAndBackReturnsToTheStoredOne) {
     store->SetInt("Currency", 0);
-    store->SetInt("TitanUnlocked", 1);
+    store->SetInt("CometUnlocked", 1);
     MenuManager& menu = Open();
     Go(&MenuManager::VehicleSelect, menu);
     menu.PreviousArrow();  // from the first to the last
-    ASSERT_EQ(menu.vehicleIndex, 2);
+    const int last = static_cast<int>(menu.menuVehicles.size()) - 1;
+    ASSERT_EQ(menu.vehicleIndex, last);
     menu.ChooseVehicle();
     EXPECT_EQ(TextOf(menu.promptText), "Watch Ads To Use This Vechie?");
     // No rewarded ad is ready: the offer turns into the not-found notice.
@@ -223,7 +225,7 @@ TEST_F(MenuTest, RidingAnotherBikeIsStoredOnlyAfterTheRewardAndBackReturnsToTheS
     menu.ChooseVehicle();
     menu.accept->Press();
     PlayThrough();
-    EXPECT_EQ(store->GetInt("SelectedVehicle", -1), 2);
+    EXPECT_EQ(store->GetInt("SelectedVehicle", -1), last);
     EXPECT_EQ(menu.state, State::Main);
 }
 

@@ -185,8 +185,9 @@ TEST_F(MenuLoopTest, LoadingMenuBuyRideRaceAndBackWithThePrize) {
     ASSERT_TRUE(RunUntil([&] { return MenuAt(MenuState::RaceTypeSelect); }, 30));
     Click(menu + "RaceTypeSelectPanel/NextStepButton");
     ASSERT_TRUE(RunUntil([&] { return MenuAt(MenuState::TrackSelect); }, 5));
-    Click(menu + "TrackSelectPanel/Chooser/NextButton");
-    ASSERT_EQ(Menu().menuTracks[Menu().trackIndex].name, "Hillclimb");
+    Click(menu + "TrackSelectPanel/NextButton");
+    ASSERT_TRUE(RunUntil([&] { return Menu().trackIndex == 1; }, 2)) << "the gallery settles on the next track";
+    ASSERT_EQ(Menu().menuTracks[1].name, "Hillclimb");
     const int balance = store->GetInt("Currency");
     if (!Menu().menuTracks[1].unlocked) {
         Click(menu + "TrackSelectPanel/BuyButton");

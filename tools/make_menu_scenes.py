@@ -385,7 +385,14 @@ def menu_scene():
                             {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}}]}
     target = {"name": "CameraTarget", "transform": {"position": [0, 0.75, 0]}}
     showroom = {"name": "Showroom", "children": [floor, target] + [showroom_model(v[0]) for v in VEHICLES]}
-    return {"objects": [menu_camera(), sun(), showroom, manager]}
+    sound = {"name": "Sound", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": False}},
+        {"type": "SoundManager", "fields": {
+            "additionalGameSounds": [{"soundName": "Button", "sound": {"asset": "audio/button.wav"}},
+                                     {"soundName": "Unlock", "sound": {"asset": "audio/unlock.wav"}}],
+            "musicStart": "Immediate", "playMode": "Random", "musicVolume": 0.2,
+            "backgroundMusic": [{"asset": "audio/music_coastline.ogg"}, {"asset": "audio/music_hillclimb.ogg"}]}}]}
+    return {"objects": [menu_camera(), sun(), sound, showroom, manager]}
 
 
 def loading_scene():

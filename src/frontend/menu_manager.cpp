@@ -619,10 +619,15 @@ void MenuManager::RefreshRaceTypes() {
              gallery->GetGameObject().GetComponentsInChildren<redline::RaceTypeSelect>(true))
             if (item->raceType == RaceType::Drift) item->GetGameObject().SetActive(car);
         if (!car && typeRace_ == RaceType::Drift) {
-            const auto items = gallery->Items();
-            for (size_t i = 0; i < items.size(); ++i)
-                if (auto* view = dynamic_cast<redline::RaceTypeSelect*>(items[i]); view && view->raceType == RaceType::Circuit)
-                    gallery->ScrollTo(static_cast<int>(i), true);
+            // The panel may be hidden (its items then do not count yet): find Circuit by hand.
+            int index = 0;
+            for (redline::RaceTypeSelect* item :
+                 gallery->GetGameObject().GetComponentsInChildren<redline::RaceTypeSelect>(true)) {
+                if (!item->GetGameObject().ActiveSelf()) continue;
+                if (item->raceType == RaceType::Circuit) break;
+                ++index;
+            }
+            gallery->ScrollTo(index, true);
         }
     }
     if (!car && typeRace_ == RaceType::Drift) SetTypeRace(RaceType::Circuit);
@@ -928,6 +933,8 @@ void MenuManager::Controls() {
 void MenuManager::BackControls() {
     ButtonSFX();
     rebinding_ = -1;
+    if (GameObject* panel = controlsPanel.Get())
+        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->keysPaused = false;
     RefreshBindingFaces();
     Ref<MenuManager> self(this);
     Play(uiAnimControls.Get(), false, [self] {
@@ -945,7 +952,7 @@ void MenuManager::Rebind(const std::string& name) {
     rebindFrame_ = Time::FrameCount();
     // The panel's own keys (arrows, confirm, back) must reach the binding, not move the focus.
     if (GameObject* panel = controlsPanel.Get())
-        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->SetEnabled(false);
+        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->keysPaused = true;
     RefreshBindingFaces();
 }
 
@@ -964,7 +971,7 @@ void MenuManager::ListenForBinding() {
     if (!done) return;
     rebinding_ = -1;
     if (GameObject* panel = controlsPanel.Get())
-        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->SetEnabled(true);
+        if (FocusGroup* focus = panel->GetComponent<FocusGroup>()) focus->keysPaused = false;
     RefreshBindingFaces();
 }
 

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include "ads/ad_fixture.h"
+#include "frontend/game_settings.h"
+#include "frontend/gallery_views.h"
 #include "frontend/player_data.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/transform.h"
+#include "platform/input/named_axes.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/ui_image.h"
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
 #include "platform/input/input_system.h"
 #include "platform/input/input_timeline.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -266,6 +274,195 @@ TEST_F(MenuTest, SettingsFacesFollowTheStoredTextsAndTheSliderWritesAtOnce) {
     MenuManager& again = Open();
     EXPECT_EQ(TextOf(again.steeringLabel), "Steering: Tilt");
     EXPECT_FLOAT_EQ(again.masterVolume->Value(), 0.25f);
+}
+
+
+TEST_F(MenuTest, ARaceTypeItemTakesOverWithinFourTenthsOfTheCentre) {
+    MenuManager& menu = Open();
+    Go(&MenuManager::RaceTypeSelect, menu);
+    auto items = menu.raceTypeGallery->Items();
+    auto* knockout = dynamic_cast<redline::RaceTypeSelect*>(items[1]);
+    ASSERT_NE(knockout, nullptr);
+    ASSERT_EQ(knockout->raceType, RaceType::LapKnockout);
+    struct Case { float linear; RaceType expected; bool active; };
+    for (const Case& c : {Case{0.5f, RaceType::Circuit, false}, Case{0.41f, RaceType::Circuit, false},
+                          Case{0.4f, RaceType::LapKnockout, true}, Case{0.0f, RaceType::LapKnockout, true}}) {
+        menu.SetTypeRace(RaceType::Circuit);
+        knockout->UpdateProgress(c.linear, c.linear);
+        EXPECT_EQ(menu.TypeRace(), c.expected) << c.linear;
+        EXPECT_EQ(knockout->GetImage()->color == knockout->activeColor, c.active) << c.linear;
+    }
+    // Scrolling there by the arrow picks it, and the caption follows.
+    menu.SetTypeRace(RaceType::Circuit);
+    menu.NextRaceType();
+    Simulate(1);
+    EXPECT_EQ(menu.TypeRace(), RaceType::LapKnockout);
+    EXPECT_EQ(TextOf(menu.raceTypeName), "LapKnockout");
+}
+
+TEST_F(MenuTest, ATrackIsSelectedOnlyWhenItsItemRestsExactlyAtTheCentre) {
+    store->SetInt("Currency", 0);
+    MenuManager& menu = Open();
+    Go(&MenuManager::RaceTypeSelect, menu);
+    Go(&MenuManager::TrackSelect, menu);
+    auto items = menu.trackGallery->Items();
+    ASSERT_EQ(items.size(), menu.menuTracks.size() + 1) << "one item stands for tracks to come";
+    items[0]->UpdateProgress(0.01f, 0.01f);  // stopped slightly off centre
+    EXPECT_EQ(menu.trackIndex, 0);
+    menu.trackGallery->ScrollTo(1);
+    Simulate(1);
+    EXPECT_EQ(menu.trackIndex, 1);
+    EXPECT_EQ(TextOf(menu.trackPrice), "2,500 Cr");
+    menu.trackGallery->ScrollTo(2);
+    Simulate(1);
+    EXPECT_EQ(menu.trackIndex, 1) << "the item past the list selects nothing";
+    EXPECT_EQ(TextOf(menu.trackPrice), "Coming Soon");
+    EXPECT_FALSE(Shown(menu.raceButton));
+    EXPECT_FALSE(Shown(menu.buyTrackButton));
+}
+
+TEST_F(MenuTest, DriftIsOfferedOnlyWhileTheCarIsTheChosenVehicle) {
+    MenuManager& menu = Open();
+    auto driftItem = [&]() -> GameObject* {
+        for (auto* item : menu.raceTypeGallery->GetGameObject().GetComponentsInChildren<redline::RaceTypeSelect>(true))
+            if (item->raceType == RaceType::Drift) return &item->GetGameObject();
+        return nullptr;
+    };
+    ASSERT_NE(driftItem(), nullptr);
+    Go(&MenuManager::RaceTypeSelect, menu);
+    EXPECT_FALSE(menu.CarChosen());
+    EXPECT_FALSE(driftItem()->ActiveSelf());
+    for (int i = 0; i < 8; ++i) menu.NextRaceType();
+    Simulate(1);
+    EXPECT_EQ(menu.TypeRace(), RaceType::Elimination) << "the last race type a bike can score";
+    Go(&MenuManager::BackRaceTypeSelect, menu);
+
+    // The car chosen (as the rewarded offer stores it): Drift comes in, last.
+    const int car = static_cast<int>(menu.menuVehicles.size()) - 1;
+    ASSERT_EQ(menu.menuVehicles[car].name, "Comet");
+    menu.vehicleIndex = car;
+    EXPECT_TRUE(menu.CarChosen());
+    Go(&MenuManager::RaceTypeSelect, menu);
+    EXPECT_TRUE(driftItem()->ActiveSelf());
+    menu.NextRaceType();
+    Simulate(1);
+    ASSERT_EQ(menu.TypeRace(), RaceType::Drift);
+    Go(&MenuManager::BackRaceTypeSelect, menu);
+
+    // Back on a bike, a Drift chosen before gives way to a Circuit.
+    menu.vehicleIndex = 0;
+    Go(&MenuManager::RaceTypeSelect, menu);
+    EXPECT_FALSE(driftItem()->ActiveSelf());
+    EXPECT_EQ(menu.TypeRace(), RaceType::Circuit);
+}
+
+TEST_F(MenuTest, TheChosenDifficultyIsWrittenAtRaceStartAndOfferedAgain) {
+    MenuManager& menu = Open();
+    Go(&MenuManager::RaceTypeSelect, menu);
+    Go(&MenuManager::TrackSelect, menu);
+    EXPECT_EQ(TextOf(menu.difficultyLabel), "Difficulty: Medium");
+    menu.NextDifficulty();
+    EXPECT_EQ(TextOf(menu.difficultyLabel), "Difficulty: Hard");
+    menu.NextDifficulty();
+    EXPECT_EQ(TextOf(menu.difficultyLabel), "Difficulty: Easy");
+    menu.Play();
+    Tick(30);
+    ASSERT_EQ(menu.state, State::Loading);
+    EXPECT_EQ(store->GetString("AiDifficulty"), "Easy");
+    MenuManager& again = Open();
+    EXPECT_EQ(again.Difficulty(), AiDifficulty::Easy);
+}
+
+TEST_F(MenuTest, TheVolumeSlidersChangeWhatIsHeardAtOnce) {
+    MenuManager& menu = Open();
+    AudioSystem& audio = engine->Service<AudioSystem>();
+    menu.masterVolume->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(audio.ListenerVolume(), 0.5f) << "the menu's own sound manager re-applies it";
+    menu.musicVolume->SetValue(0.25f);
+    menu.effectsVolume->SetValue(0.75f);
+    EXPECT_FLOAT_EQ(audio.MusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(audio.EffectsVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(store->GetFloat("MusicVolume"), 0.25f);
+    EXPECT_FLOAT_EQ(store->GetFloat("EffectsVolume"), 0.75f);
+}
+
+TEST_F(MenuTest, AReboundKeyDrivesItsNamedAxisAndTheDefaultsComeBackAsWrittenValues) {
+    MenuManager& menu = Open();
+    Go(&MenuManager::Settings, menu);
+    menu.Controls();
+    Simulate(1);
+    NamedAxes& axes = engine->Service<InputSystem>().Axes();
+    menu.Rebind("Throttle");
+    EXPECT_EQ(TextOf(menu.bindingLabels[0]), "Press a key...");
+    Press(KeyCode::Escape);  // gives up: nothing changes, and the panel stays
+    EXPECT_EQ(menu.Rebinding(), -1);
+    EXPECT_FALSE(store->HasKey("BindThrottle"));
+    EXPECT_TRUE(Shown(menu.controlsPanel));
+
+    menu.Rebind("Throttle");
+    Press(KeyCode::I);
+    EXPECT_EQ(store->GetString("BindThrottle"), "I");
+    EXPECT_EQ(TextOf(menu.bindingLabels[0]), "I");
+    EXPECT_EQ(axes.PositiveKeys("Vertical"), std::vector<KeyCode>{KeyCode::I});
+    // A key that another control holds swaps with it.
+    menu.Rebind("Brake");
+    Press(KeyCode::I);
+    EXPECT_EQ(store->GetString("BindBrake"), "I");
+    EXPECT_EQ(store->GetString("BindThrottle"), "DownArrow");
+    // A pad control takes pad buttons only.
+    menu.Rebind("PadNitro");
+    Press(KeyCode::K);
+    EXPECT_EQ(menu.Rebinding(), 5);
+    Press(KeyCode::JoystickButton2);
+    EXPECT_EQ(store->GetString("BindPadNitro"), "JoystickButton2");
+    EXPECT_EQ(axes.PositiveKeys("A"), std::vector<KeyCode>{KeyCode::JoystickButton2});
+
+    menu.ResetControls();
+    EXPECT_EQ(store->GetString("BindThrottle"), "UpArrow") << "reset writes the defaults, it deletes nothing";
+    EXPECT_EQ(store->GetString("BindPadNitro"), "JoystickButton0");
+    EXPECT_EQ(axes.PositiveKeys("Vertical"), (std::vector<KeyCode>{KeyCode::UpArrow, KeyCode::W}));
+    EXPECT_EQ(TextOf(menu.bindingLabels[5]), "Pad button 0");
+}
+
+TEST_F(MenuTest, SensitivityAndDeadZoneReachTheSteeringAxes) {
+    MenuManager& menu = Open();
+    NamedAxes& axes = engine->Service<InputSystem>().Axes();
+    auto find = [&](const char* name) {
+        for (const InputAxis& a : axes.Settings().axes)
+            if (a.name == name) return a;
+        return InputAxis{};
+    };
+    const float keys = find("Horizontal").sensitivity;
+    menu.steerSensitivity->SetValue(2.0f);
+    menu.padDeadZone->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(find("Horizontal").sensitivity, keys * 2);
+    EXPECT_FLOAT_EQ(find("LeftAnalogHorizontal").dead, 0.3f);
+    EXPECT_FLOAT_EQ(find("RT").dead, 0.05f) << "the triggers keep theirs";
+    EXPECT_FLOAT_EQ(find("Vertical").sensitivity, keys) << "only steering is scaled";
+}
+
+TEST_F(MenuTest, ThePressedShowroomModelStopsTurningAndTheLiftingHalfSetsItsDirection) {
+    MenuManager& menu = Open();
+    Transform* model = menu.menuVehicles[0].vehicle.Get();
+    ASSERT_NE(model, nullptr);
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    Simulate(1);
+    const Vector3 onModel = camera->WorldToScreenPoint(model->Position() + Vector3(0, 0.6f, 0));
+    using At = InputTimeline::At;
+    for (const auto& [liftX, dir] : {std::pair(100.0f, 1.0f), std::pair(1200.0f, -1.0f)}) {
+        const uint64_t now = Time::FrameCount();
+        engine->Service<InputSystem>().SetTimeline(InputTimeline()
+                                                       .MoveMouse({onModel.x, onModel.y}, At::Frame(now + 1))
+                                                       .Press(KeyCode::Mouse0, At::Frame(now + 2))
+                                                       .MoveMouse({liftX, onModel.y}, At::Frame(now + 4))
+                                                       .Release(KeyCode::Mouse0, At::Frame(now + 6)));
+        Tick(3);
+        EXPECT_FALSE(menu.autoRotateVehicles) << "held on the model";
+        Tick(4);
+        EXPECT_TRUE(menu.autoRotateVehicles);
+        EXPECT_FLOAT_EQ(menu.rotateDir, dir) << liftX;
+    }
 }
 
 }  // namespace

@@ -125,23 +125,23 @@ def gallery(name, items, spacing, width=1920, height=420, y=60):
 def race_type_item(value, caption, about):
     return node(value, [rect(size=(400, 300)),
                         {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE, "raycastTarget": True}},
-                        {"type": "RaceTypeSelect", "fields": {"raceType": value, "activeColor": [1.0, 0.86, 0.45, 1]}}],
+                        {"type": "RaceTypeSelect", "fields": {"raceType": value, "activeColor": [0.62, 0.84, 1.0, 1]}}],
                 [label("Caption", caption, 44, "MiddleCenter", WHITE, anchor=(0.5, 0.5), pos=(0, 40), size=(380, 70)),
                  label("About", about, 28, "MiddleCenter", DIM, anchor=(0.5, 0.5), pos=(0, -50), size=(380, 50))])
 
 
-def arrows(prev, nxt, y=60):
-    return [button("PreviousButton", "<", prev, width=120, anchor=(0, 0.5), pivot=(0, 0.5), pos=(40, y)),
-            button("NextButton", ">", nxt, width=120, anchor=(1, 0.5), pivot=(1, 0.5), pos=(-40, y))]
+def arrows(prev, nxt, y, apart):
+    return [button("PreviousButton", "<", prev, width=120, anchor=(0.5, 0.5), pos=(-apart, y)),
+            button("NextButton", ">", nxt, width=120, anchor=(0.5, 0.5), pos=(apart, y))]
 
 
 def race_type_panel():
     items = [race_type_item(*t) for t in RACE_TYPES]
-    kids = [heading("RACE TYPE"), gallery("Gallery", items, 440)] + arrows("PreviousRaceType", "NextRaceType") + [
+    kids = [heading("RACE TYPE"), gallery("Gallery", items, 440)] + arrows("PreviousRaceType", "NextRaceType", -210, 330) + [
         label("Chosen", "Circuit", 40, "MiddleCenter", DIM, anchor=(0.5, 0.5), pos=(0, -210), size=(900, 60)),
         button("NextStepButton", "CHOOSE TRACK", "TrackSelect", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
         button("BackButton", "BACK", "BackRaceTypeSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
-    return panel("RaceTypeSelectPanel", kids, first="NextStepButton", back="BackButton", backdrop=0.35)
+    return panel("RaceTypeSelectPanel", kids, first="NextStepButton", back="BackButton", backdrop=0.7)
 
 
 def track_item(name, length):
@@ -157,15 +157,14 @@ def track_item(name, length):
 def track_panel():
     base = "Canvas/TrackSelectPanel/"
     items = [track_item(n, length) for n, length, _, _, _ in TRACKS] + [track_item("Coming soon", "")]
-    kids = [heading("TRACK"), gallery("Gallery", items, 680, height=440, y=110)] + arrows("PreviousTrack", "NextTrack", 110) + [
-            image("Locked", {"asset": "textures/ui/lock.png"}, anchor=(0.5, 0.5), pos=(-330, -170), size=(56, 56)),
-            label("Price", "", 48, "MiddleLeft", AMBER, anchor=(0.5, 0.5), pivot=(0, 0.5), pos=(-290, -170), size=(420, 70)),
-            button("DifficultyButton", "", "NextDifficulty", width=460, height=84, anchor=(0.5, 0.5), pivot=(0, 0.5),
-                   pos=(60, -170)),
+    kids = [heading("TRACK"), gallery("Gallery", items, 680, height=440, y=110)] + arrows("PreviousTrack", "NextTrack", -170, 420) + [
+            image("Locked", {"asset": "textures/ui/lock.png"}, anchor=(0.5, 0.5), pos=(-820, -170), size=(56, 56)),
+            label("Price", "", 48, "MiddleLeft", AMBER, anchor=(0.5, 0.5), pivot=(0, 0.5), pos=(-780, -170), size=(300, 70)),
+            button("DifficultyButton", "", "NextDifficulty", width=560, height=84, anchor=(0.5, 0.5), pos=(0, -170)),
             button("RaceButton", "RACE", "Play", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
             button("BuyButton", "BUY", "Buy", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
             button("BackButton", "BACK", "BackTrackSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
-    p = panel("TrackSelectPanel", kids, first="RaceButton", back="BackButton", backdrop=0.35)
+    p = panel("TrackSelectPanel", kids, first="RaceButton", back="BackButton", backdrop=0.7)
     return p, {"raceButton": ref(base + "RaceButton", "Button"), "buyTrackButton": ref(base + "BuyButton", "Button"),
                "trackPrice": text_ref(base + "Price"), "trackLocked": ref(base + "Locked"),
                "difficultyLabel": text_ref(base + "DifficultyButton/Label"),
@@ -189,7 +188,7 @@ def settings_panel():
     width = 400
 
     def y(k):
-        return -130 - 96 * k
+        return -130 - 90 * k
 
     def caption(text, col, k):
         return label("Caption%d%d" % (col, k), text, 34, "MiddleRight", DIM, anchor=(0.5, 1), pivot=(1, 1),
@@ -227,7 +226,7 @@ def settings_panel():
             caption("Display", 1, 0), btn("WindowButton", "", "ToggleFullScreen", 1, 0),
             caption("Window size", 1, 1), btn("ResolutionButton", "", "NextResolution", 1, 1),
             caption("Frame pacing", 1, 2), btn("VSyncButton", "", "ToggleVSync", 1, 2),
-            caption("Steering", 1, 3), slider_at("SensitivitySlider", 1, 3, 1.0, 0.5, 2.0),
+            caption("Sensitivity", 1, 3), slider_at("SensitivitySlider", 1, 3, 1.0, 0.5, 2.0),
             caption("Pad dead zone", 1, 4), slider_at("DeadZoneSlider", 1, 4, 0.19, 0.05, 0.5),
             caption("Keys and pad", 1, 5), btn("ControlsButton", "CONTROLS", "Controls", 1, 5),
             button("ResetButton", "RESET DATA", "ResetData", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-220, 30)),
@@ -354,7 +353,7 @@ def menu_scene():
     controls, controls_refs = controls_panel()
     canvas = node("Canvas", [{"type": "Canvas", "fields": {"sortingOrder": 10, "referenceResolution": [1920, 1080],
                                                           "matchWidthOrHeight": 0.5}}],
-                  [showroom_area(), main_panel(), vehicle, race_type_panel(), track, settings, controls, currency_box(),
+                  [showroom_area(), currency_box(), main_panel(), vehicle, race_type_panel(), track, settings, controls,
                    prompt, loading_panel()])
     anim = lambda p: ref("Canvas/" + p, "PanelAnimator")
     fields = {

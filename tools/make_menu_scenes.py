@@ -374,6 +374,7 @@ def menu_scene():
         "loadingBar": ref("Canvas/LoadingPanel/Bar/Fill", "UiImage"),
         "raceTypeName": text_ref("Canvas/RaceTypeSelectPanel/Chosen"),
         "raceTypeGallery": ref("Canvas/RaceTypeSelectPanel/Gallery", "Gallery"),
+        "menuCamera": ref("/Main Camera", "MenuCamera"),
     }
     for extra in (vehicle_refs, track_refs, settings_refs, prompt_refs, controls_refs):
         fields.update(extra)

@@ -16,7 +16,8 @@ float MenuCamera::ClampAngle(float angle, float min, float max) {
 }
 
 void MenuCamera::OnStart() {
-    newDistance = distance;
+    // A zoom target set before the first frame (the showroom's for its vehicle) is kept.
+    if (newDistance <= 0) newDistance = distance;
     allowTouchOrbit = true;
     canOrbit = true;
     velX = -4;

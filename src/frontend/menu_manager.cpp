@@ -7,6 +7,7 @@
 #include "frontend/game_settings.h"
 #include "frontend/gallery_views.h"
 #include "frontend/loading.h"
+#include "frontend/menu_camera.h"
 #include "frontend/player_data.h"
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
@@ -499,6 +500,11 @@ void MenuManager::CycleVehicles() {
             if (model) {
                 model->SetRotation(rotation);
                 model->GetGameObject().SetActive(true);
+            }
+            if (MenuCamera* camera = menuCamera.Get()) {
+                if (bikeViewDistance_ < 0) bikeViewDistance_ = camera->distance;
+                const bool car = model && model->GetGameObject().GetComponent<Car_Controller>();
+                camera->newDistance = car ? carViewDistance : bikeViewDistance_;
             }
             UpdateUI();
         } else if (model) {
@@ -1074,6 +1080,8 @@ void MenuManager::Fields(FieldVisitor& v) {
     v("loadingBar", loadingBar);
     v("autoRotateVehicles", autoRotateVehicles);
     v("rotateVehicleByDrag", rotateVehicleByDrag);
+    v("menuCamera", menuCamera);
+    v("carViewDistance", carViewDistance);
     v("rotateSpeed", rotateSpeed);
     v("maxOpponents", maxOpponents);
 }

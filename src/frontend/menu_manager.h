@@ -28,6 +28,7 @@ namespace redline {
 class Button;
 class Gallery;
 class InputField;
+class MenuCamera;
 class PanelAnimator;
 class Slider;
 class Text;
@@ -123,6 +124,9 @@ class MenuManager : public Behaviour {
     Ref<UiImage> loadingBar;
     bool autoRotateVehicles = true;
     bool rotateVehicleByDrag = true;
+    /// The showroom camera; it backs off to `carViewDistance` while a car is shown.
+    Ref<MenuCamera> menuCamera;
+    float carViewDistance = 8.5f;
     float rotateSpeed = 5;
     int32_t maxOpponents = 5;
     int32_t vehicleIndex = 0;
@@ -243,6 +247,7 @@ private:
     int rebinding_ = -1;
     uint64_t rebindFrame_ = 0;
     Vector2 lastPointer_;
+    float bikeViewDistance_ = -1;
 };
 
 }  // namespace redline

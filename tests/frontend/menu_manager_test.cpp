@@ -227,6 +227,7 @@ TEST_F(MenuTest, RidingAnotherBikeIsStoredOnlyAfterTheRewardAndBackReturnsToTheS
     EXPECT_EQ(menu.vehicleIndex, 0);
 
     ads().Force(Net::A, Kind::Rewarded, Fill::Ready);
+    owner = CreateGameObject("Listener");  // the fixture's went with the scene it was made in
     StartManager();
     Go(&MenuManager::VehicleSelect, menu);
     menu.PreviousArrow();

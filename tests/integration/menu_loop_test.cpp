@@ -23,6 +23,8 @@
 #include "platform/ui/text.h"
 #include "race/race_manager.h"
 #include "race_ui/race_ui.h"
+#include "support/redline_process.h"
+#include "support/temp_dir.h"
 #include "track/statistics.h"
 #include "control/player_control.h"
 #include "platform/math/number_text.h"
@@ -231,6 +233,17 @@ TEST_F(MenuLoopTest, OfflineTheMenuOpensWithoutTheNetworksAndOnlyThePromotionSta
     Click("MenuManager/Canvas/VehicleSelectPanel/BuyButton");
     EXPECT_EQ(Menu().promptText->text, "You do not have enough currency to buy this vehicle");
     EXPECT_EQ(ads().LoadRequests(Net::A, Kind::Rewarded), 0);
+}
+
+TEST(RedlineProgram, WithoutASceneItStartsAtTheLoadingScreenAndReachesTheMenu) {
+    TempDir data;
+    // No connection (nothing listens on the checker's port): the offline way in.
+    const ProcessResult run = RunCommand(
+        "REDLINE_CONNECTIVITY_URL=http://127.0.0.1:9/generate_204 '" + (BuildDirectory() / "redline").string() +
+        "' --headless --seconds 12 --data-dir '" + data.Path().string() + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Offline: the menu opens without the ad networks"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Player data has been reset."), std::string::npos) << "the menu's first-run load";
 }
 
 }  // namespace

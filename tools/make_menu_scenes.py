@@ -61,6 +61,8 @@ def bar(name, y, fill=0.0, colour=AMBER, width=520):
 
 
 def panel(name, children, first=None, back=None, slide=(0, -80), backdrop=0.0, active=False):
+    # No panel of the menu gives its BACK to the back key: that key acts on the main panel
+    # only (the exit prompt); the BACK buttons are reached with the arrows like any other.
     comps = [full(), {"type": "UiImage", "fields": {"color": [0, 0, 0, backdrop], "raycastTarget": backdrop > 0}},
              animator(slide)]
     focus = {}
@@ -104,7 +106,7 @@ def vehicle_panel():
         button("BuyButton", "BUY", "Buy", anchor=(0.5, 0), pivot=(0.5, 0), pos=(-160, 60)),
         button("NextButton", ">", "NextArrow", width=120, anchor=(0.5, 0), pivot=(0.5, 0), pos=(200, 60)),
         button("BackButton", "BACK", "BackVechileSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
-    p = panel("VehicleSelectPanel", [heading("GARAGE"), info] + buttons, first="NextButton", back="BackButton",
+    p = panel("VehicleSelectPanel", [heading("GARAGE"), info] + buttons, first="NextButton",
               slide=(0, -80))
     return p, {"vehicleName": text_ref(base + "VehicleName"), "vechilePrice": text_ref(base + "Price"),
                "vechileLocked": ref(base + "Locked"),
@@ -141,7 +143,7 @@ def race_type_panel():
         label("Chosen", "Circuit", 40, "MiddleCenter", DIM, anchor=(0.5, 0.5), pos=(0, -210), size=(900, 60)),
         button("NextStepButton", "CHOOSE TRACK", "TrackSelect", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 120)),
         button("BackButton", "BACK", "BackRaceTypeSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
-    return panel("RaceTypeSelectPanel", kids, first="NextStepButton", back="BackButton", backdrop=0.7)
+    return panel("RaceTypeSelectPanel", kids, first="NextStepButton", backdrop=0.7)
 
 
 def track_item(name, length):
@@ -164,7 +166,7 @@ def track_panel():
             button("RaceButton", "RACE", "Play", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
             button("BuyButton", "BUY", "Buy", width=520, anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90)),
             button("BackButton", "BACK", "BackTrackSelect", width=260, anchor=(1, 0), pivot=(1, 0), pos=(-60, 60))]
-    p = panel("TrackSelectPanel", kids, first="RaceButton", back="BackButton", backdrop=0.7)
+    p = panel("TrackSelectPanel", kids, first="RaceButton", backdrop=0.7)
     return p, {"raceButton": ref(base + "RaceButton", "Button"), "buyTrackButton": ref(base + "BuyButton", "Button"),
                "trackPrice": text_ref(base + "Price"), "trackLocked": ref(base + "Locked"),
                "difficultyLabel": text_ref(base + "DifficultyButton/Label"),
@@ -232,7 +234,7 @@ def settings_panel():
             button("ResetButton", "RESET DATA", "ResetData", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-220, 30)),
             button("BackButton", "BACK", "BackSetting", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(220, 30))]
     box = image("Box", PANEL, size=(1840, 900), children=kids)
-    p = panel("SettingsPanel", [box], first="Box/GraphicsButton", back="Box/BackButton", backdrop=0.45)
+    p = panel("SettingsPanel", [box], first="Box/GraphicsButton", backdrop=0.45)
     return p, {"playerName": ref(base + "NameField", "InputField"), "masterVolume": ref(base + "VolumeSlider", "Slider"),
                "musicVolume": ref(base + "MusicSlider", "Slider"), "effectsVolume": ref(base + "EffectsSlider", "Slider"),
                "steerSensitivity": ref(base + "SensitivitySlider", "Slider"),
@@ -263,7 +265,7 @@ def controls_panel():
                     pos=(-240, 30)),
              button("BackButton", "BACK", "BackControls", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(280, 30))]
     box = image("Box", PANEL, size=(1300, 900), children=kids)
-    p = panel("ControlsPanel", [box], first="Box/ThrottleButton", back="Box/BackButton", backdrop=0.6, slide=(0, 0))
+    p = panel("ControlsPanel", [box], first="Box/ThrottleButton", backdrop=0.6, slide=(0, 0))
     return p, {"controlsPanel": ref("Canvas/ControlsPanel"), "uiAnimControls": ref("Canvas/ControlsPanel", "PanelAnimator"),
                "bindingLabels": [text_ref(base + name + "Button/Label") for name, _ in BINDINGS]}
 
@@ -276,7 +278,7 @@ def prompt_panel():
                                                   "color": WHITE, "horizontalOverflow": "Wrap"}}]),
         button("AcceptButton", "Yes", "", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-220, 50)),
         button("CancelButton", "No", "", width=360, anchor=(0.5, 0), pivot=(0.5, 0), pos=(220, 50))])
-    p = panel("PromptPanel", [box], first="Box/AcceptButton", back="Box/CancelButton", backdrop=0.6, slide=(0, 0))
+    p = panel("PromptPanel", [box], first="Box/AcceptButton", backdrop=0.6, slide=(0, 0))
     return p, {"promptText": text_ref(base + "Text"), "accept": ref(base + "AcceptButton", "Button"),
                "cancel": ref(base + "CancelButton", "Button"), "acceptTxtButton": text_ref(base + "AcceptButton/Label"),
                "cancelTxtButton": text_ref(base + "CancelButton/Label")}

@@ -97,7 +97,9 @@ TEST_F(MenuTest, BackKeyOpensTheExitPromptOnlyOnTheMainPanelWithNoPromptOpen) {
     EXPECT_EQ(TextOf(menu.acceptTxtButton), "Yes");
     EXPECT_EQ(TextOf(menu.cancelTxtButton), "No");
     Press(KeyCode::Escape);  // a second press with the prompt open changes nothing
+    Simulate(1);
     EXPECT_TRUE(Shown(menu.promptPanel));
+    EXPECT_EQ(TextOf(menu.promptText), "Exit This Game?");
     menu.cancel->Press();
     Simulate(1);
     EXPECT_FALSE(Shown(menu.promptPanel));
@@ -120,7 +122,7 @@ TEST_F(MenuTest, BackKeyDoesNothingOutsideTheMainPanel) {
                           Case{{&MenuManager::Settings}, State::Settings}}) {
         for (Step s : c.path) Go(s, menu);
         ASSERT_EQ(menu.state, c.state);
-        menu.BackGame();
+        Press(KeyCode::Escape);  // the key itself: no panel hands it to its BACK button
         Simulate(1);
         EXPECT_EQ(menu.state, c.state);
         EXPECT_FALSE(Shown(menu.promptPanel));

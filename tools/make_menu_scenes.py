@@ -244,7 +244,11 @@ def settings_panel():
                "steeringLabel": text_ref(base + "Caption06"),
                "windowModeLabel": text_ref(base + "WindowButton/Label"),
                "resolutionLabel": text_ref(base + "ResolutionButton/Label"),
-               "vsyncLabel": text_ref(base + "VSyncButton/Label")}
+               "vsyncLabel": text_ref(base + "VSyncButton/Label"),
+               "imgBtnAutoAccel": ref(base + "AutoAccelButton", "UiImage"),
+               "imgTouchSteer": ref(base + "TouchButton", "UiImage"),
+               "imgBtnTiltSteer": ref(base + "TiltButton", "UiImage"),
+               "faceOnColor": [1, 1, 1, 1], "faceOffColor": [0.45, 0.47, 0.52, 1]}
 
 
 BINDINGS = [("Throttle", "Throttle"), ("Brake", "Brake"), ("SteerLeft", "Steer left"), ("SteerRight", "Steer right"),

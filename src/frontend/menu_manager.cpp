@@ -1000,7 +1000,22 @@ void MenuManager::RefreshBindingFaces() {
                                       : KeyText(game_settings::BoundKey(bindings[i])));
 }
 
+namespace {
+
+void ShowFace(const Ref<UiImage>& image, const std::vector<std::shared_ptr<Texture>>& faces, bool on,
+              Color onColor, Color offColor) {
+    UiImage* img = image.Get();
+    if (!img) return;
+    if (faces.size() >= 2 && faces[on ? 1 : 0]) img->sprite = faces[on ? 1 : 0];
+    img->color = on ? onColor : offColor;
+}
+
+}  // namespace
+
 void MenuManager::RefreshSettingsFaces() {
+    ShowFace(imgBtnAutoAccel, spriteAutoAccel, isAuto, faceOnColor, faceOffColor);
+    ShowFace(imgTouchSteer, spriteBtnTouch, steering_ == "Touch", faceOnColor, faceOffColor);
+    ShowFace(imgBtnTiltSteer, spriteBtnTilt, steering_ != "Touch", faceOnColor, faceOffColor);
     SetText(difficultyLabel, std::string("Difficulty: ") + DifficultyText(difficulty_));
     const bool full = Prefs::HasKey(game_settings::kFullScreen) ? Prefs::GetInt(game_settings::kFullScreen) == 1
                                                                 : Screen::FullScreen();
@@ -1058,6 +1073,14 @@ void MenuManager::Fields(FieldVisitor& v) {
     v("masterVolume", masterVolume);
     v("autoAccelLabel", autoAccelLabel);
     v("steeringLabel", steeringLabel);
+    v("imgBtnAutoAccel", imgBtnAutoAccel);
+    v("imgBtnTiltSteer", imgBtnTiltSteer);
+    v("imgTouchSteer", imgTouchSteer);
+    v("spriteAutoAccel", spriteAutoAccel);
+    v("spriteBtnTilt", spriteBtnTilt);
+    v("spriteBtnTouch", spriteBtnTouch);
+    v("faceOnColor", faceOnColor);
+    v("faceOffColor", faceOffColor);
     v("graphicLevelLabel", graphicLevelLabel);
     v("applyExpensiveGraphicChanges", applyExpensiveGraphicChanges);
     v("musicVolume", musicVolume);

@@ -20,6 +20,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 #include "platform/core/enum_names.h"
+#include "platform/math/color.h"
 #include "platform/math/vector2.h"
 #include "race/race_enums.h"
 
@@ -32,6 +33,7 @@ class MenuCamera;
 class PanelAnimator;
 class Slider;
 class Text;
+class Texture;
 class Transform;
 class UiImage;
 struct AsyncSceneLoad;
@@ -106,6 +108,14 @@ class MenuManager : public Behaviour {
     Ref<InputField> playerName;
     Ref<Slider> masterVolume;
     Ref<Text> autoAccelLabel, steeringLabel, graphicLevelLabel;
+    /// Faces of the auto-acceleration, tilt and touch buttons: each shows picture 0 of its pair
+    /// when off and picture 1 when on (a pair left empty keeps the button's picture), coloured
+    /// `faceOnColor` when on and `faceOffColor` when off. Touch and tilt act as a pair of radio
+    /// buttons.
+    Ref<UiImage> imgBtnAutoAccel, imgBtnTiltSteer, imgTouchSteer;
+    std::vector<std::shared_ptr<Texture>> spriteAutoAccel, spriteBtnTilt, spriteBtnTouch;
+    Color faceOnColor = Color::White();
+    Color faceOffColor{0.45f, 0.47f, 0.52f, 1.0f};
     bool applyExpensiveGraphicChanges = false;
     bool isAuto = false;
     // Settings beyond the panel's five (see game_settings.h for their keys).

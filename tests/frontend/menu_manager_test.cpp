@@ -265,7 +265,11 @@ TEST_F(MenuTest, SettingsFacesFollowTheStoredTextsAndTheSliderWritesAtOnce) {
     EXPECT_FLOAT_EQ(menu.masterVolume->Value(), 1.0f);
     EXPECT_EQ(TextOf(menu.autoAccelLabel), "Auto Accel: Off");
     EXPECT_EQ(TextOf(menu.steeringLabel), "Steering: Touch");
+    EXPECT_TRUE(menu.imgTouchSteer->color == menu.faceOnColor) << "the touch face is on";
+    EXPECT_TRUE(menu.imgBtnTiltSteer->color == menu.faceOffColor);
+    EXPECT_TRUE(menu.imgBtnAutoAccel->color == menu.faceOffColor);
     menu.ToggleAutoAccel();
+    EXPECT_TRUE(menu.imgBtnAutoAccel->color == menu.faceOnColor);
     EXPECT_EQ(store->GetString("AutoAcceleration"), "True");
     menu.ToggleAutoAccel();
     EXPECT_EQ(store->GetString("AutoAcceleration"), "False");
@@ -276,6 +280,8 @@ TEST_F(MenuTest, SettingsFacesFollowTheStoredTextsAndTheSliderWritesAtOnce) {
     store->SetString("MobileControlType", "Sideways");  // anything but "Touch" reads as tilt
     MenuManager& again = Open();
     EXPECT_EQ(TextOf(again.steeringLabel), "Steering: Tilt");
+    EXPECT_TRUE(again.imgBtnTiltSteer->color == again.faceOnColor);
+    EXPECT_TRUE(again.imgTouchSteer->color == again.faceOffColor);
     EXPECT_FLOAT_EQ(again.masterVolume->Value(), 0.25f);
 }
 

@@ -260,7 +260,9 @@ def menu_scene():
                       "children": [canvas]}, "MenuManager")
     floor = {"name": "Floor", "transform": {"scale": [3, 1, 3]},
              "components": [{"type": "MeshFilter", "fields": {"mesh": {"asset": "Plane"}}},
-                            {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}}]}
+                            {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}},
+                            # The polished floor mirrors the bike; its sharpness follows the graphics level.
+                            {"type": "Reflection", "fields": {"followQualityLevel": True}}]}
     showroom = {"name": "Showroom", "children": [floor] + [showroom_model(v[0]) for v in VEHICLES]}
     return {"objects": [camera([2.2, 1.5, -4.2], [12, -28, 0]), sun(), showroom, manager]}
 

@@ -14,6 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 from make_race_ui import (AMBER, BUTTON, DIM, PANEL, SKY, WHITE, animator, full, image, label,  # noqa: E402
                           node, rect, ref, text_ref)
 
@@ -147,11 +148,17 @@ def race_type_panel():
 
 
 def track_item(name, length):
-    picture = PICTURE_COLOURS.get(name, [0.25, 0.27, 0.32, 1])
+    # Each track's picture is rendered from its scene by tools/make_track_pictures (16:9); the
+    # item past the list keeps a plain card.
+    shot = os.path.join(RESOURCES, "textures", "tracks", name + ".png")
+    picture = image("Picture", {"asset": f"textures/tracks/{name}.png"}, anchor=(0.5, 1), pivot=(0.5, 1),
+                    pos=(0, -20), size=(480, 270)) if os.path.exists(shot) else \
+        image("Picture", color=PICTURE_COLOURS.get(name, [0.25, 0.27, 0.32, 1]), anchor=(0.5, 1),
+              pivot=(0.5, 1), pos=(0, -20), size=(560, 270))
     return node(name, [rect(size=(600, 400)),
                        {"type": "UiImage", "fields": {"sprite": PANEL, "color": WHITE, "raycastTarget": True}},
                        {"type": "TrackSelection"}],
-                [image("Picture", color=picture, anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(560, 270)),
+                [picture,
                  label("Name", name.upper(), 48, "MiddleLeft", WHITE, anchor=(0, 0), pivot=(0, 0), pos=(30, 30), size=(380, 70)),
                  label("Length", length, 32, "MiddleRight", DIM, anchor=(1, 0), pivot=(1, 0), pos=(-30, 34), size=(200, 60))])
 
@@ -366,7 +373,8 @@ def menu_scene():
         "menuVehicles": [{"name": n, "resourceName": r, "vehicle": ref("/Showroom/%sModel" % n, "Transform"),
                           "price": p, "unlocked": u, "speed": s, "acceleration": a, "handling": h, "braking": b}
                          for n, r, p, u, s, a, h, b in VEHICLES],
-        "menuTracks": [{"name": n, "trackLength": length, "sceneName": scene, "price": p, "unlocked": u}
+        "menuTracks": [{"name": n, "trackLength": length, "sceneName": scene, "price": p, "unlocked": u,
+                        "image": {"asset": f"textures/tracks/{n}.png"}}
                        for n, length, scene, p, u in TRACKS],
         "mainPanel": ref("Canvas/MainPanel"), "vehicleSelectPanel": ref("Canvas/VehicleSelectPanel"),
         "raceTypeSelectPanel": ref("Canvas/RaceTypeSelectPanel"), "trackSelectPanel": ref("Canvas/TrackSelectPanel"),
@@ -388,7 +396,9 @@ def menu_scene():
                       "children": [canvas]}, "MenuManager")
     floor = {"name": "Floor", "transform": {"scale": [3, 1, 3]},
              "components": [{"type": "MeshFilter", "fields": {"mesh": {"asset": "Plane"}}},
-                            {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}}]}
+                            {"type": "MeshRenderer", "fields": {"materials": [{"asset": "materials/ShowroomFloor.mat"}]}},
+                            # The polished floor mirrors the bike; its sharpness follows the graphics level.
+                            {"type": "Reflection", "fields": {"followQualityLevel": True}}]}
     target = {"name": "CameraTarget", "transform": {"position": [0, 0.75, 0]}}
     showroom = {"name": "Showroom", "children": [floor, target] + [showroom_model(v[0]) for v in VEHICLES]}
     sound = {"name": "Sound", "components": [

@@ -128,6 +128,7 @@ void MenuTrack::Fields(FieldVisitor& v) {
     v("name", name);
     v("trackLength", trackLength);
     v("sceneName", sceneName);
+    v("image", image);
     v("raceType", raceType);
     v("aiDifficulty", aiDifficulty);
     v("laps", laps);

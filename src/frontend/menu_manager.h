@@ -61,6 +61,8 @@ struct MenuTrack {
     std::string name;
     std::string trackLength;
     std::string sceneName;
+    /// The gallery's picture of the track (tools/make_track_pictures); shown, never read.
+    std::shared_ptr<Texture> image;
     RaceType raceType = RaceType::Circuit;
     AiDifficulty aiDifficulty = AiDifficulty::Meduim;
     int32_t laps = 3;

@@ -2,11 +2,13 @@
 // with 500 live particles, seen by one camera under a shadow-casting sun. Headless it measures
 // what the CPU does for a frame (culling, hooks, the draw list, batching, shadow casters); with a
 // window (off-screen through Mesa where no display is named) it adds the GL submission and
-// llvmpipe's software drawing. Counters give the draw calls and batches of a frame.
+// llvmpipe's software drawing. Counters give the draw calls and batches of a frame. The Mirror
+// benchmarks put a reflective floor under the same scene, at each reflection texture size.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/base/log.h"
@@ -16,6 +18,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/reflection.h"
 #include "platform/render/render_system.h"
 
 namespace redline {
@@ -100,6 +103,66 @@ void FrameInWindow(benchmark::State& state) {
     state.SetLabel(QualitySettings::Current().name + ", llvmpipe 640x360");
 }
 BENCHMARK(FrameInWindow)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+/// The same scene over a mirror floor: argument 0 is no mirror, 1 to 3 a mirror at reflection
+/// quality Low, Medium and High (256, 512 and 1024 pixels square); the difference is what the
+/// mirror pass costs. The quality level stays at "High".
+void AddMirrorFloor(int quality) {
+    if (quality == 0) return;
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->GetTransform().SetLocalScale({8, 1, 8});
+    auto m = std::make_shared<Material>(Shader::Find("Reflective/Surface"));
+    m->color = {0.16f, 0.17f, 0.2f, 1};
+    m->SetFloat("_FresnelBias", 0.5f);
+    m->SetFloat("_ReflectionBlur", 1.5f);
+    floor->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+    floor->AddComponent<Reflection>()->reflectionQuality =
+        static_cast<ReflectionQuality>(quality - 1);
+}
+
+std::string MirrorLabel(int quality) {
+    return quality == 0 ? std::string("no mirror")
+                        : "mirror " + std::to_string(Reflection::TextureSizeFor(
+                                          static_cast<ReflectionQuality>(quality - 1)));
+}
+
+void MirrorHeadless(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    QualitySettings::SetQualityLevel(2);
+    BuildScene();
+    AddMirrorFloor(static_cast<int>(state.range(0)));
+    engine.Tick(1 / 60.0f);
+    for (auto _ : state) engine.Tick(1 / 60.0f);
+    ReportCounters(state);
+    state.counters["cameraPasses"] = RenderSystem::Get().Stats().cameraPasses;
+    state.SetLabel(MirrorLabel(static_cast<int>(state.range(0))));
+}
+BENCHMARK(MirrorHeadless)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void MirrorInWindow(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine engine;
+    WindowSettings window;
+    window.width = 1280;
+    window.height = 720;
+    window.vsync = false;
+    if (!RenderSystem::Get().OpenWindow(window)) {
+        state.SkipWithError("no OpenGL window here");
+        return;
+    }
+    QualitySettings::SetQualityLevel(2);
+    BuildScene();
+    AddMirrorFloor(static_cast<int>(state.range(0)));
+    engine.Tick(1 / 60.0f);
+    for (auto _ : state) engine.Tick(1 / 60.0f);
+    ReportCounters(state);
+    state.counters["cameraPasses"] = RenderSystem::Get().Stats().cameraPasses;
+    state.SetLabel(MirrorLabel(static_cast<int>(state.range(0))) + ", llvmpipe 1280x720");
+}
+BENCHMARK(MirrorInWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace redline

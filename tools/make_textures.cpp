@@ -369,6 +369,49 @@ Rgba Frame(double x, double y, double w, double h) {
     return Over({0, 0, 0, 0}, {0.85, 0.9, 1.0, 0.9}, Cover(ring));
 }
 
+/// A padlock: an amber body with a keyhole under a grey shackle (a locked vehicle or track).
+Rgba Lock(double x, double y, double w, double h) {
+    const double cx = x - w / 2;
+    const double body = RoundRect(cx, y - h * 0.34, w * 0.40, h * 0.30, 6);
+    const double ring = std::abs(std::hypot(cx, y - h * 0.66) - w * 0.24) - w * 0.07;
+    const double shackle = std::max(ring, h * 0.6 - y);
+    Rgba c = Over({0, 0, 0, 0}, {0.78, 0.8, 0.85, 1}, Cover(shackle));
+    c = Over(c, {1.0, 0.76, 0.10, 1}, Cover(body));
+    const double hole = std::min(std::hypot(cx, y - h * 0.38) - w * 0.08,
+                                 std::max(std::abs(cx) - w * 0.035, std::abs(y - h * 0.28) - h * 0.1));
+    return Over(c, {0.1, 0.08, 0.04, 1}, Cover(hole) * Cover(body));
+}
+
+/// A coin: a gold disc with a rim and an embossed bar (the currency).
+Rgba Coin(double x, double y, double w, double) {
+    const double cx = x - w / 2, cy = y - w / 2, r = std::hypot(cx, cy), R = w / 2 - 2;
+    Rgba c = Over({0, 0, 0, 0}, {0.72, 0.5, 0.08, 1}, Cover(r - R));
+    const double shine = 0.8 + 0.2 * (y / w);
+    c = Over(c, {1.0 * shine, 0.80 * shine, 0.22 * shine, 1}, Cover(r - (R - w * 0.1)));
+    const double bar = std::max(std::abs(cx) - w * 0.08, std::abs(cy) - w * 0.24);
+    return Over(c, {0.72, 0.5, 0.08, 1}, Cover(bar));
+}
+
+/// The start-up screen's backdrop: a dusk sky over a dark road running into the distance, with
+/// the centre line and amber edge lines.
+Rgba Splash(double x, double y, double w, double h) {
+    const double u = x / w, v = y / h;  // v = 0 at the bottom row
+    const double horizon = 0.42;
+    if (v > horizon) {
+        const double t = (v - horizon) / (1 - horizon);
+        return {0.55 - 0.45 * t, 0.25 - 0.12 * t, 0.18 + 0.1 * t, 1};
+    }
+    const double depth = (horizon - v) / horizon;  // 0 at the horizon, 1 at the bottom
+    const double half = 0.03 + 0.45 * depth;
+    const double off = std::abs(u - 0.5);
+    Rgba c{0.05, 0.05 + 0.03 * depth, 0.06, 1};
+    if (off < half) c = {0.09, 0.09, 0.1, 1};
+    if (std::abs(off - half) < 0.004 + 0.01 * depth) c = {1.0, 0.62, 0.1, 1};
+    const double dash = std::fmod(1.0 / (depth + 0.05) * 2.0, 1.0);
+    if (off < 0.002 + 0.006 * depth && dash < 0.5) c = {0.9, 0.9, 0.9, 1};
+    return c;
+}
+
 /// The needle's hub: an orange disc with a dark centre.
 Rgba Hub(double x, double y, double w, double) {
     const double r = std::hypot(x - w / 2, y - w / 2);
@@ -391,6 +434,9 @@ bool WriteInterface(const std::filesystem::path& dir) {
     ok = WriteRgba(dir / "medal_bronze.png", 128, 128, Medal({0.78, 0.48, 0.25, 1}, 1)) && ok;
     ok = WriteRgba(dir / "map_arrow.png", 64, 64, MapArrow) && ok;
     ok = WriteRgba(dir / "map_frame.png", 128, 128, Frame) && ok;
+    ok = WriteRgba(dir / "lock.png", 64, 64, Lock) && ok;
+    ok = WriteRgba(dir / "coin.png", 64, 64, Coin) && ok;
+    ok = WriteRgba(dir / "splash.png", 480, 270, Splash) && ok;
     return ok;
 }
 

@@ -92,18 +92,23 @@ ConsentPrompt& AdManager::Prompt() {
 }
 
 void AdManager::ShowInterstitialAd() {
+    // Networks never started (an offline start) are asked for nothing new: whatever ad one
+    // already holds still shows, and otherwise the promotion stands in.
+    const bool request = initialized_;
     if (AdNetworkA.InterstitialReady()) {
         AdNetworkA.ShowInterstitialAd();
     } else if (AdNetworkC.VideoReady()) {
         AdNetworkC.ShowVideoAd();
-        AdNetworkA.RequestAndLoadInterstitialAd();
+        if (request) AdNetworkA.RequestAndLoadInterstitialAd();
     } else if (AdNetworkB.InterstitialReady()) {
         AdNetworkB.ShowInterstitialAd();
-        AdNetworkA.RequestAndLoadInterstitialAd();
+        if (request) AdNetworkA.RequestAndLoadInterstitialAd();
     } else {
         ShowInternalAds();
-        AdNetworkA.RequestAndLoadInterstitialAd();
-        AdNetworkB.RequestInterstitialAd();
+        if (request) {
+            AdNetworkA.RequestAndLoadInterstitialAd();
+            AdNetworkB.RequestInterstitialAd();
+        }
     }
 }
 

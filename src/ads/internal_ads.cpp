@@ -15,6 +15,7 @@
 #include "platform/core/time.h"
 #include "platform/data/asset.h"
 #include "platform/ui/button.h"
+#include "platform/ui/focus_group.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
@@ -93,6 +94,10 @@ void InternalAds::BuildDefaultPanel() {
     buttonAction = AddButton(*action, "Install", 48, Color(0.1f, 0.6f, 0.25f));
     GameObject* close = MakeBox(*panel, "ButtonClose", {1, 1}, {1, 1}, {-40, -30}, {220, 80});
     buttonClose = AddButton(*close, "X  Close", 36, Color(0.95f, 0.95f, 0.95f), Color::Black());
+    // Keys and pads: the focus starts on the close button, and the back key closes too.
+    FocusGroup* focus = panel->AddComponent<FocusGroup>();
+    focus->firstSelected = buttonClose;
+    focus->backButton = buttonClose;
     panelAd = panel;
     uiAnimAds = GetComponent<PanelAnimator>();
     if (!uiAnimAds) uiAnimAds = panel->AddComponent<PanelAnimator>();

@@ -1,5 +1,7 @@
 #include "camera_audio/sound_manager.h"
 
+#include "frontend/game_settings.h"
+
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -37,6 +39,8 @@ void SoundManager::OnCreate() {
 void SoundManager::SetVolume() {
     AudioListener::SetVolume(Prefs::HasKey("MasterVolume") ? Prefs::GetFloat("MasterVolume")
                                                            : 1.0f);
+    // The music and effects volumes of the settings, each under the master.
+    game_settings::ApplyVolumes();
 }
 
 void SoundManager::OnStart() {
@@ -51,6 +55,7 @@ void SoundManager::StartMusic() {
     source->loop = backgroundMusic.size() == 1;
     source->spatialBlend = 0;
     source->volume = musicVolume;
+    source->music = true;
     bgmAudio = source;
     const int count = static_cast<int>(backgroundMusic.size());
     PlayMusicTrack(playMode == PlayMode::Random ? Random::Range(0, count) : 0);

@@ -1,13 +1,17 @@
 #include "control/input_manager.h"
 
 #include "control/ui_button.h"
+#include "frontend/game_settings.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 
 namespace redline {
 
 void InputManager::OnCreate() {
     instance = this;
     if (dontDestroyOnLoad) DontDestroyOnLoad(&GetGameObject());
+    // The player's bindings, sensitivity and dead zone from the menu's settings.
+    game_settings::ApplyControls(Engine::Current().Service<InputSystem>().Axes());
 }
 
 void InputManager::KeyboardInput::Fields(FieldVisitor& v) {

@@ -187,8 +187,13 @@ TEST_F(AdTest, BannerCallsBeforeStartUpDoNothing) {
     auto* m = CreateGameObject("AdManager")->AddComponent<AdManager>();
     m->ShowBannerAd(true, BannerType::NetworkABanner);
     m->ShowBannerAd(true, BannerType::NetworkBBanner);
+    const int aLoads = Loads(Net::A, Kind::Interstitial);
+    const int bLoads = Loads(Net::B, Kind::Interstitial);
     m->ShowInterstitialAd();  // nothing is ready: the self-promotion panel stands in
     EXPECT_TRUE(m->internalAds->IsOpen());
+    // Networks never started (an offline start) are not asked for ads.
+    EXPECT_EQ(Loads(Net::A, Kind::Interstitial), aLoads);
+    EXPECT_EQ(Loads(Net::B, Kind::Interstitial), bLoads);
 }
 
 TEST_F(AdTest, SplashShowsOncePerRunAndGoesByItself) {

@@ -16,6 +16,7 @@
 #include "platform/core/layers.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/texture.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
 #include "support/race_scenes.h"
@@ -210,6 +211,23 @@ TEST_F(TrackScenesTest, EveryStartTakesRouteNodeZeroBeforeItReachesTheLine) {
                     p.start.clear();
                 }
         }
+    }
+}
+
+TEST_F(TrackScenesTest, EveryTrackHasItsGalleryPicture) {
+    // The menu's track gallery shows textures/tracks/<track>.png (tools/make_track_pictures): a
+    // track added to the list without its picture would show an empty card.
+    std::ifstream in(std::string(REDLINE_RESOURCE_DIR) + "/tracks.json");
+    ASSERT_TRUE(in);
+    const nlohmann::json list =
+        nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_FALSE(list["tracks"].empty());
+    for (const auto& track : list["tracks"]) {
+        const std::string name = track.get<std::string>();
+        const auto picture = LoadAsset<Texture>("textures/tracks/" + name + ".png");
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->Width(), 512) << name;
+        EXPECT_EQ(picture->Height(), 288) << name;
     }
 }
 

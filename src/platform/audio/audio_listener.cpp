@@ -9,6 +9,14 @@ float AudioListener::Volume() {
     return Engine::Current().Service<AudioSystem>().ListenerVolume();
 }
 
+void AudioListener::SetMusicVolume(float volume) {
+    Engine::Current().Service<AudioSystem>().SetMusicVolume(volume);
+}
+
+void AudioListener::SetEffectsVolume(float volume) {
+    Engine::Current().Service<AudioSystem>().SetEffectsVolume(volume);
+}
+
 void AudioListener::SetVolume(float volume) {
     Engine::Current().Service<AudioSystem>().SetListenerVolume(volume);
 }

@@ -16,6 +16,9 @@ public:
     /// The master volume of everything heard, 0..1 (clamped).
     static float Volume();
     static void SetVolume(float volume);
+    /// The music group's and the effects group's volumes under the master (AudioSource::music).
+    static void SetMusicVolume(float volume);
+    static void SetEffectsVolume(float volume);
 
 protected:
     void OnEnable() override;

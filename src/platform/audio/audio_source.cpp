@@ -16,6 +16,7 @@ void AudioSource::Fields(FieldVisitor& v) {
     v("playOnAwake", playOnAwake);
     v("loop", loop);
     v("volume", volume);
+    v("music", music);
     v("pitch", pitch);
     v("spatialBlend", spatialBlend);
     v("minDistance", minDistance);

@@ -32,6 +32,9 @@ public:
     bool loop = false;
     /// 0 (silent) .. 1 (full).
     float volume = 1;
+    /// The source plays music: it follows the music volume of the audio system instead of the
+    /// effects volume.
+    bool music = false;
     /// Playback speed and pitch factor: 2 plays twice as fast, an octave higher. 0 and below
     /// hold the playback where it is.
     float pitch = 1;

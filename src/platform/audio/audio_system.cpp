@@ -31,6 +31,9 @@ OpenAlDevice* AudioSystem::OpenLoopbackDevice(int frequency) {
     return device_.get();
 }
 
+void AudioSystem::SetMusicVolume(float volume) { musicVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSystem::SetEffectsVolume(float volume) { effectsVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+
 void AudioSystem::SetListenerVolume(float volume) {
     listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
@@ -81,8 +84,9 @@ void AudioSystem::Mirror() {
         v.maxDistance = s->maxDistance;
         // A flat source sits in the listener's head; a positional one where it is.
         v.position = toListener * (s->GetTransform().Position() - ears) * s->spatialBlend;
+        const float group = s->music ? musicVolume_ : effectsVolume_;
         auto mirror = [&](AudioSource::Voice& voice, bool loop) {
-            v.gain = s->volume * voice.volumeScale;
+            v.gain = s->volume * voice.volumeScale * group;
             v.loop = loop;
             if (voice.deviceVoice)
                 device_->Update(voice.deviceVoice, v);

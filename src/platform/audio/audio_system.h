@@ -34,6 +34,12 @@ public:
     float ListenerVolume() const { return listenerVolume_; }
     /// 0..1, clamped.
     void SetListenerVolume(float volume);
+    /// Volumes of the two groups of sources under the listener's, 0..1 (clamped): the music
+    /// sources (AudioSource::music) and every other source.
+    float MusicVolume() const { return musicVolume_; }
+    float EffectsVolume() const { return effectsVolume_; }
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
 
     void Register(AudioSource* source);
     void Unregister(AudioSource* source);
@@ -48,6 +54,8 @@ private:
     Engine& engine_;
     std::unique_ptr<OpenAlDevice> device_;
     float listenerVolume_ = 1;
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
 };

@@ -132,11 +132,22 @@ float Matrix4x4::Determinant() const {
 bool Matrix4x4::TryInverse(Matrix4x4& result) const {
     Minors k = ComputeMinors(*this);
     double det = DeterminantOf(k);
-    double largest = 0.0;
-    for (float v : m) largest = std::max(largest, static_cast<double>(std::fabs(v)));
-    // Relative test: a determinant tiny next to the entries' scale means the matrix is singular.
-    double scale4 = largest * largest * largest * largest;
-    if (!std::isfinite(det) || std::fabs(det) <= 1e-12 * scale4) return false;
+    // Relative test: singular when the determinant is tiny next to the largest it could be for
+    // rows (or columns) of these lengths (Hadamard's bound). Measuring against the largest entry
+    // instead would call a camera's view matrix singular once the camera is a kilometre out,
+    // where the translation dwarfs the rotation.
+    double rows = 1.0, columns = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        double row = 0.0, column = 0.0;
+        for (int j = 0; j < 4; ++j) {
+            row += static_cast<double>((*this)(i, j)) * (*this)(i, j);
+            column += static_cast<double>((*this)(j, i)) * (*this)(j, i);
+        }
+        rows *= std::sqrt(row);
+        columns *= std::sqrt(column);
+    }
+    const double bound = std::min(rows, columns);
+    if (!std::isfinite(det) || std::fabs(det) <= 1e-12 * bound) return false;
     auto e = [this](int r, int c) { return static_cast<double>((*this)(r, c)); };
     const double* s = k.s;
     const double* c = k.c;

@@ -61,12 +61,28 @@ void main() {
 
 // A mirror image drawn by a reflection camera, blended over the lit surface. The reflection
 // texture was rendered from the mirrored view, so it is sampled where this pixel lies on screen.
+// _ReflectionStrength is the blend where the view grazes the surface; looking straight down it
+// falls to _FresnelBias of that (Schlick's curve with exponent _FresnelPower), which is what makes
+// a floor read as polished rather than as a sheet of mirror. _ReflectionBlur (in texels) softens
+// the image a little, as a floor's fine scratches do.
 constexpr const char* kReflective = R"(
+vec3 Mirrored(vec2 uv) {
+    if (_ReflectionBlur <= 0.0) return texture(_ReflectionTex, uv).rgb;
+    vec2 t = _ReflectionBlur / vec2(textureSize(_ReflectionTex, 0));
+    return 0.4 * texture(_ReflectionTex, uv).rgb
+         + 0.15 * (texture(_ReflectionTex, uv + vec2(t.x, t.y)).rgb
+                 + texture(_ReflectionTex, uv + vec2(-t.x, t.y)).rgb
+                 + texture(_ReflectionTex, uv + vec2(t.x, -t.y)).rgb
+                 + texture(_ReflectionTex, uv + vec2(-t.x, -t.y)).rgb);
+}
 void main() {
     vec4 albedo = texture(_MainTex, TexUV(_MainTex_ST)) * _Color;
     vec3 lit = albedo.rgb * SurfaceLight(v_worldPos, v_normal);
-    vec3 mirrored = texture(_ReflectionTex, ScreenUV()).rgb;
-    fragColor = vec4(mix(lit, mirrored, _ReflectionStrength), 1.0);
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float facing = clamp(dot(n, normalize(u_cameraPosition - v_worldPos)), 0.0, 1.0);
+    float fresnel = _FresnelBias + (1.0 - _FresnelBias) * pow(1.0 - facing, _FresnelPower);
+    fragColor = vec4(mix(lit, Mirrored(ScreenUV()), _ReflectionStrength * fresnel), 1.0);
 }
 )";
 
@@ -160,6 +176,10 @@ void RegisterBuiltinShaders() {
     ShaderDesc reflective = Surface("Reflective/Surface", kReflective, true);
     reflective.properties.push_back(TextureProp("_ReflectionTex", "Black"));
     reflective.properties.push_back(FloatProp("_ReflectionStrength", 0.5f));
+    // Bias 1: the same blend from every angle.
+    reflective.properties.push_back(FloatProp("_FresnelBias", 1.0f));
+    reflective.properties.push_back(FloatProp("_FresnelPower", 5.0f));
+    reflective.properties.push_back(FloatProp("_ReflectionBlur", 0.0f));
     Shader::Register(reflective);
 
     ShaderDesc splat = Surface("Terrain/Splat4", kSplat, true);

@@ -21,6 +21,17 @@ void Screen::SetFullScreen(bool fullScreen) {
     if (Window* w = RenderSystem::Get().GetWindow()) w->SetFullscreen(fullScreen);
 }
 
+void Screen::SetResolution(int width, int height) {
+    if (Window* w = RenderSystem::Get().GetWindow())
+        w->SetSize(width, height);
+    else
+        SetLogicalSize(width, height);
+}
+
+void Screen::SetVSync(bool vsync) {
+    if (Window* w = RenderSystem::Get().GetWindow()) w->SetVSync(vsync);
+}
+
 void Screen::SetLogicalSize(int width, int height) {
     RenderSystem::Get().SetLogicalScreenSize(width, height);
 }

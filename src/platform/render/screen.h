@@ -12,6 +12,10 @@ public:
     static bool FullScreen();
     /// Switches the window between full screen and windowed; ignored without a window.
     static void SetFullScreen(bool fullScreen);
+    /// Sets the window's size in screen coordinates; without a window, the logical size.
+    static void SetResolution(int width, int height);
+    /// Switches waiting for the display's refresh; ignored without a window.
+    static void SetVSync(bool vsync);
     /// The size reported while there is no window.
     static void SetLogicalSize(int width, int height);
 };

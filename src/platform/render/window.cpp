@@ -75,6 +75,15 @@ void Window::SetFullscreen(bool fullscreen) {
         Log::Warning(std::string("Cannot change full-screen mode: ") + SDL_GetError());
 }
 
+void Window::SetSize(int width, int height) {
+    if (width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
+void Window::SetVSync(bool vsync) {
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+        Log::Info("Vertical sync is not available; frames are not paced by the display");
+}
+
 void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }

@@ -37,6 +37,11 @@ public:
     /// Full screen at the desktop's resolution, or back to the window.
     void SetFullscreen(bool fullscreen);
     void SetTitle(const std::string& title);
+    /// Resizes the window (in screen coordinates); a full-screen window keeps the desktop's
+    /// size until it leaves full screen.
+    void SetSize(int width, int height);
+    /// Waits for the display's refresh between frames, or not.
+    void SetVSync(bool vsync);
     /// Shows the frame just drawn.
     void Swap();
     /// SDL's id of this window (for its events).

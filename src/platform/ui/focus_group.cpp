@@ -47,6 +47,7 @@ void FocusGroup::Fields(FieldVisitor& v) {
     v("backButton", backButton);
     v("confirmKeys", confirmKeys);
     v("backKeys", backKeys);
+    v("keysPaused", keysPaused);
 }
 
 void FocusGroup::OnEnable() {
@@ -109,6 +110,7 @@ Button* FocusGroup::Neighbour(const Button& from, float dx, float dy) const {
 }
 
 void FocusGroup::HandleKeys() {
+    if (keysPaused) return;
     TakeFocus();
     UiSystem& ui = UiSystem::Current();
     GameObject* selected = ui.Selected();

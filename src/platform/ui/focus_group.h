@@ -26,6 +26,9 @@ class FocusGroup final : public Behaviour {
     std::vector<KeyCode> confirmKeys{KeyCode::Return, KeyCode::KeypadEnter,
                                      KeyCode::JoystickButton0};
     std::vector<KeyCode> backKeys{KeyCode::Escape, KeyCode::JoystickButton1};
+    /// While set the group acts on no key, yet still keeps the groups under it from acting
+    /// (a panel that waits for whatever key the player presses next).
+    bool keysPaused = false;
 
     /// The interactable buttons below the group, in hierarchy order.
     std::vector<Button*> Buttons() const;

@@ -55,6 +55,16 @@ TEST(MatrixTest, SingularMatrixHasNoInverse) {
     EXPECT_EQ(flat.Inverse(), Matrix4x4{});
     // A tiny but regular matrix still inverts.
     EXPECT_TRUE(Matrix4x4::Scale({1e-3f, 1e-3f, 1e-3f}).TryInverse(out));
+    // So does the view of a camera far from the origin, whose translation dwarfs its rotation.
+    const Matrix4x4 farView = Matrix4x4::LookAt({1500, 900, -1200}, {0, 0, 0});
+    ASSERT_TRUE(farView.TryInverse(out));
+    const Vector3 eye = out.MultiplyPoint3x4(Vector3::Zero());
+    EXPECT_NEAR(eye.x, 1500, 0.05f);
+    EXPECT_NEAR(eye.y, 900, 0.05f);
+    EXPECT_NEAR(eye.z, -1200, 0.05f);
+    // A flat matrix far out is still singular.
+    Matrix4x4 flatFar = Matrix4x4::Translate({3000, 0, 0}) * flat;
+    EXPECT_FALSE(flatFar.TryInverse(out));
 }
 
 TEST(MatrixTest, PerspectiveMapsNearAndFarToClipRange) {

@@ -21,6 +21,7 @@
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/reflection.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
@@ -212,6 +213,77 @@ TEST_F(GlRenderTest, MirrorCameraDrawnFromTheHookShowsOnTheFloor) {
     // Where the green box below the floor would show, the floor mirrors the sky instead.
     const Color32 clipped = PixelAt(*image, *camera, {3, 0, 0});
     EXPECT_GT(clipped.b, clipped.g) << "nothing below the mirror " << Describe(clipped);
+}
+
+TEST_F(GlRenderTest, ReflectiveFloorShowsWhatStandsAboveItTheRightWayOut) {
+    RenderSettings::SetAmbientLight(Color::White());
+    Camera* camera = MakeCamera({0, 4, -8});
+    camera->GetTransform().SetEulerAngles({20, 0, 0});
+    auto colour = [](Color c) {
+        auto m = std::make_shared<Material>(Shader::Find("Standard"));
+        m->color = c;
+        return m;
+    };
+    MakeBox({0, 1, 0}, {1.5f, 2, 1.5f}, colour({1, 0, 0, 1}));
+    MakeBox({0, -1.5f, 3}, {1, 1, 1}, colour({1, 1, 0, 1}));  // below the floor
+    // Two one-sided sheets over the floor: one faces up (the camera sees it, its mirror image
+    // shows its back), one faces down (the camera sees its back, its mirror image its face).
+    // Were culling not swapped in the mirror, the floor would show the wrong one.
+    auto sheet = [&](Vector3 position, float pitch, Color c) {
+        GameObject* o = CreatePrimitive(PrimitiveType::Plane);
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetEulerAngles({pitch, 0, 0});
+        o->GetTransform().SetLocalScale({0.12f, 1, 0.12f});
+        o->GetComponent<MeshRenderer>()->SetSharedMaterial(colour(c));
+    };
+    sheet({-2.5f, 1.5f, 0}, 0, {0, 0, 1, 1});
+    sheet({2.5f, 1.5f, 0}, 180, {0, 1, 0, 1});
+
+    auto mirrorMaterial = std::make_shared<Material>(Shader::Find("Reflective/Surface"));
+    mirrorMaterial->color = {0.2f, 0.2f, 0.2f, 1};
+    mirrorMaterial->SetFloat("_ReflectionStrength", 1.0f);
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->GetTransform().SetLocalScale({3, 1, 3});
+    floor->GetComponent<MeshRenderer>()->SetSharedMaterial(mirrorMaterial);
+    auto* mirror = floor->AddComponent<Reflection>();
+    mirror->reflectionQuality = ReflectionQuality::Medium;
+
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    const Image* image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(mirror->m_ReflectionTexture, nullptr);
+    EXPECT_EQ(mirror->m_ReflectionTexture->Width(), 512);
+    // The red box stands on its mirror image.
+    const Color32 box = PixelAt(*image, *camera, {0, -1.0f, 0});
+    EXPECT_TRUE(Near(box, 255, 0, 0, 40)) << "the box in the mirror " << Describe(box);
+    // The yellow box under the floor is clipped out of the mirror: the floor shows the sky.
+    const Color32 clipped = PixelAt(*image, *camera, {0, 1.5f, 3});
+    EXPECT_GT(clipped.b, clipped.r) << "nothing below the mirror " << Describe(clipped);
+    // The camera sees the blue sheet's face; its mirror image shows the back, which is culled.
+    const Color32 blue = PixelAt(*image, *camera, {-2.5f, 1.5f, 0});
+    EXPECT_TRUE(Near(blue, 0, 0, 255, 40)) << "the upward sheet itself " << Describe(blue);
+    const Color32 blueMirrored = PixelAt(*image, *camera, {-2.5f, -1.5f, 0});
+    EXPECT_FALSE(Near(blueMirrored, 0, 0, 255, 60)) << "its back in the mirror " << Describe(blueMirrored);
+    // The green sheet is seen from behind (culled) but its face shows in the mirror.
+    const Color32 green = PixelAt(*image, *camera, {2.5f, 1.5f, 0});
+    EXPECT_LT(green.g, 200) << "the downward sheet from above " << Describe(green);
+    const Color32 greenMirrored = PixelAt(*image, *camera, {2.5f, -1.5f, 0});
+    EXPECT_TRUE(Near(greenMirrored, 0, 255, 0, 40)) << "its face in the mirror " << Describe(greenMirrored);
+    EXPECT_FALSE(RenderSettings::InvertCulling());
+
+    // A polished floor: with a Fresnel bias the mirror fades to a quarter where the camera looks
+    // straight down on it.
+    mirrorMaterial->SetFloat("_FresnelBias", 0.25f);
+    camera->GetTransform().SetPosition({0, 8, -1.5f});
+    camera->GetTransform().SetEulerAngles({80, 0, 0});
+    RenderSystem::Get().CaptureNextFrame();
+    Tick();
+    image = RenderSystem::Get().LastCapture();
+    ASSERT_NE(image, nullptr);
+    const Color32 steep = PixelAt(*image, *camera, {2.5f, -1.5f, 0});
+    EXPECT_LT(steep.g, 150) << "mostly floor when seen from above " << Describe(steep);
+    EXPECT_GT(steep.g, steep.r + 30) << "but the mirror still shows " << Describe(steep);
 }
 
 TEST_F(GlRenderTest, CameraDrawsIntoARenderTextureWithDepth) {

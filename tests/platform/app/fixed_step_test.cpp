@@ -9,12 +9,10 @@
 #include <string>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/app/app.h"
 #include "platform/core/time.h"
+#include "support/leak_check.h"
 #include "support/temp_dir.h"
 
 namespace redline::test {
@@ -60,10 +58,7 @@ TEST(FixedStepTest, TheScreenshotFrameIsTheSameMomentOfTheGameInEveryRun) {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa keeps a few allocations for the life of the process.
-    __lsan_disable();
-#endif
+    const LeakCheckPause mesa;
     TempDir first, second, third;
     const Moment quick = ShotAt(12, 0, false, first);
     if (quick.code != 0) {
@@ -83,9 +78,6 @@ TEST(FixedStepTest, TheScreenshotFrameIsTheSameMomentOfTheGameInEveryRun) {
     const Moment stepped = ShotAt(12, 0.05, true, third);
     ASSERT_EQ(stepped.code, 0);
     EXPECT_NEAR(stepped.gameTime, 0.6, 1e-6);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/sdl/sdl_events.h"
 #include "platform/core/engine.h"
@@ -26,6 +23,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "support/engine_fixture.h"
+#include "support/leak_check.h"
 
 namespace redline::test {
 namespace {
@@ -43,20 +41,6 @@ bool GlRequired() {
     const char* v = std::getenv("REDLINE_REQUIRE_GL");
     return v && *v && std::string(v) != "0";
 }
-
-/// Mesa's drivers keep a few allocations for the life of the process and unload before the leak
-/// check can name them, so the check is paused while a GL test's engine lives. The same code runs
-/// under the check in the headless tests.
-struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() {
-        __lsan_disable();
-    }
-    ~LeakCheckPause() {
-        __lsan_enable();
-    }
-#endif
-};
 
 bool Near(Color32 c, int r, int g, int b, int tolerance = 12) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&

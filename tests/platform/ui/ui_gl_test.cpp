@@ -7,9 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/base/log.h"
 #include "platform/render/render_system.h"
@@ -20,6 +17,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/leak_check.h"
 
 namespace redline::test {
 namespace {
@@ -141,16 +139,6 @@ void UseOffscreenDriverWithoutDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
-
-/// Mesa's driver keeps a few allocations for the life of the process and unloads before the leak
-/// check can name them; the check is paused while the window's engine lives (the same interface
-/// code runs under the check in the headless tests).
-struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
 
 struct WindowSize {
     int width;

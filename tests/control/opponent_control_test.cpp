@@ -203,8 +203,9 @@ TEST_F(OpponentControlTest, AnOvertakeRestartedAtOnceCountsItsTimeOnce) {
         const float before = ai->overtakeCounter;
         const bool was = ai->aiState == AiState::Overtaking;
         Tick(1, kFrame);
-        if (ai->overtakeCounter > before)
+        if (ai->overtakeCounter > before) {
             EXPECT_LE(ai->overtakeCounter - before, kFrame * 1.01f) << "frame " << frame;
+        }
         if (ai->aiState == AiState::Overtaking) {
             overtaking += kFrame;
             longest = std::max(longest, overtaking);

@@ -86,7 +86,9 @@ TEST(RaceCommandTest, AnUnlockIsListedOnlyByTheRaceThatGaveIt) {
         ASSERT_TRUE(r.is_object()) << run.output;
         EXPECT_EQ(r["reward"]["currency"], 1000) << first;
         EXPECT_EQ(r["reward"].contains("trackUnlock"), first) << r["reward"].dump();
-        if (first) EXPECT_EQ(r["reward"]["trackUnlock"], "HillclimbUnlocked");
+        if (first) {
+            EXPECT_EQ(r["reward"]["trackUnlock"], "HillclimbUnlocked");
+        }
     }
 }
 

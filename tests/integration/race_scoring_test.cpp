@@ -83,9 +83,10 @@ TEST_P(RaceLapsTest, EveryRacerRidesTheLapsAskedAndIsPaidItsPlaceAtTheLine) {
         EXPECT_GT(r["bestLapSeconds"].get<double>(), 20) << who;
         EXPECT_EQ(r["rank"], r["position"])
             << who << " was ranked apart from its place at the line";
-        if (r["player"].get<bool>())
+        if (r["player"].get<bool>()) {
             EXPECT_EQ(result["reward"]["currency"], rewards.at(r["position"].get<size_t>() - 1))
                 << who;
+        }
     }
 }
 
@@ -139,8 +140,9 @@ TEST_P(RaceScoringTest, ATimeTrialSavesARealLapAndCountDownRacesLeaveItAlone) {
         const json race =
             Race(Track() + "--type " + type + " --laps 1 --opponents 3 --seed 6", data);
         for (const json& r : race["racers"]) {
-            if (r["player"].get<bool>())
+            if (r["player"].get<bool>()) {
                 EXPECT_EQ(r["laps"], 1) << type << ": the player rode no lap";
+            }
             // A clock counting down measures the time left, not a lap: no best lap to show.
             EXPECT_EQ(r["bestLap"], "") << type;
             EXPECT_TRUE(r["bestLapSeconds"].is_null()) << type;
@@ -201,8 +203,9 @@ TEST_P(RaceScoringTest, AScriptedRideMovesThePlayersBikeAsScripted) {
         EXPECT_GE(metres, c.fewestMetres) << c.name;
         EXPECT_LE(metres, c.mostMetres) << c.name;
         // Hillclimb's grid lies on a gentle slope: a bike left alone creeps at most.
-        if (std::string(c.name) == "still")
+        if (std::string(c.name) == "still") {
             EXPECT_LE(result["racers"][0]["speed"].get<double>(), 2) << c.name;
+        }
     }
 }
 

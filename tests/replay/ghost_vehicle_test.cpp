@@ -61,7 +61,7 @@ TEST_F(GhostTest, TheGhostDrivesTheBestLapFromItsFirstRecordedPose) {
         int steps;
         float seconds;
         int shows;  // index of the lap the ghost drives afterwards
-    } laps[] = {{50, 62}, {60, 65, 0}, {40, 60, 2}};
+    } laps[] = {{50, 62, 0}, {60, 65, 0}, {40, 60, 2}};
     std::vector<Lap> ridden;
     for (size_t k = 0; k < std::size(laps); ++k) {
         ridden.push_back(RideLap(laps[k].steps, laps[k].seconds));

@@ -87,7 +87,9 @@ void ExpectWorkingFreshStore(const fs::path& file, bool holdsSalvagedKeys = fals
         EXPECT_TRUE(store->IsPersistent());
         EXPECT_EQ(store->Path(), file);
         EXPECT_EQ(store->NotSavedReason(), "");
-        if (!holdsSalvagedKeys) EXPECT_THAT(store->Keys(), IsEmpty());
+        if (!holdsSalvagedKeys) {
+            EXPECT_THAT(store->Keys(), IsEmpty());
+        }
         store->SetInt("Currency", 40);
     }
     LogCapture log;

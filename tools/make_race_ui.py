@@ -204,8 +204,8 @@ GRID_ROWS = 8
 RESULT_ROWS = 8
 
 
-def centred_panel(name, width, height, children, slide=(0, -80), y=0):
-    box = image("Box", PANEL, pos=(0, y), size=(width, height), children=children)
+def centred_panel(name, width, height, children, slide=(0, -80), y=0, x=0):
+    box = image("Box", PANEL, pos=(x, y), size=(width, height), children=children)
     return node(name, [full(), {"type": "UiImage", "fields": {"color": [0, 0, 0, 0.35]}}, animator(slide)], [box], active=False)
 
 
@@ -214,11 +214,12 @@ def title(text, y=-26, color=WHITE, fs=64, name="Title"):
 
 
 def grid_panel():
-    cols = [("Position", 40, 70, "MiddleRight"), ("Name", 150, 380, "MiddleLeft"), ("VehicleName", 560, 300, "MiddleLeft")]
+    cols = [("Position", 30, 70, "MiddleRight"), ("Name", 130, 340, "MiddleLeft"), ("VehicleName", 490, 280, "MiddleLeft")]
     rows = [table_row("Row%d" % (k + 1), -150 - 50 * k, cols, 34) for k in range(GRID_ROWS)]
-    start = button("StartButton", "START", "StartCountDown", "1", anchor=(0.5, 0), pivot=(0.5, 0), pos=(130, 36))
-    leave = button("ExitButton", "MENU", "Exit", width=220, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-230, 36))
-    p = centred_panel("StartingGridPanel", 960, 700, [title("STARTING GRID")] + rows + [start, leave])
+    start = button("StartButton", "START", "StartCountDown", "1", width=380, anchor=(0.5, 0), pivot=(0.5, 0), pos=(120, 36))
+    leave = button("ExitButton", "MENU", "Exit", width=220, anchor=(0.5, 0), pivot=(0.5, 0), pos=(-210, 36))
+    # Left of the middle, so the player sees the grid camera circle their bike beside the list.
+    p = centred_panel("StartingGridPanel", 800, 700, [title("STARTING GRID", fs=56)] + rows + [start, leave], x=-540)
     p["components"].append({"type": "FocusGroup", "fields": {"firstSelected": ref("Canvas/StartingGridPanel/Box/StartButton", "Button")}})
     base = "Canvas/StartingGridPanel/Box/"
     return p, [row_refs(base + "Row%d" % (k + 1), [c[0] for c in cols]) for k in range(GRID_ROWS)]

@@ -182,6 +182,7 @@ void Engine::DestroyNow(Object* object) {
     auto it = std::find_if(list.begin(), list.end(),
                            [component](const auto& c) { return c.get() == component; });
     if (it != list.end()) list.erase(it);
+    component->owner_->ForgetLookups();
 }
 
 void Engine::DestroyTree(GameObject& object) {
@@ -193,6 +194,7 @@ void Engine::DestroyTree(GameObject& object) {
 void Engine::DestroyComponent(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    if (c.owner_) c.owner_->ForgetLookups();
     c.destroyRequested_ = true;
     if (c.enabledActive_) {
         c.enabledActive_ = false;

@@ -55,7 +55,13 @@ struct ShapeKey {
     std::array<float, 8> values{};
     const void* data = nullptr;
     uint64_t version = 0;
-    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+    // Every field at once, without early exits: colliders are compared with their last key every
+    // step, and nearly always match.
+    friend bool operator==(const ShapeKey& a, const ShapeKey& b) {
+        bool same = a.data == b.data && a.version == b.version;
+        for (size_t i = 0; i < a.values.size(); ++i) same &= a.values[i] == b.values[i];
+        return same;
+    }
 };
 
 /// A collider's shape as made from its fields, in the collider's own axes and scale.
@@ -85,6 +91,8 @@ struct ColliderRuntime {
     Vector3 scale = Vector3::One();
     int layer = 0;
     uint32_t layerMask = 0;
+    /// The layer table's version layerMask was read at.
+    uint64_t layerVersion = 0;
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;

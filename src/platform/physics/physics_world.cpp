@@ -170,7 +170,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
             if (segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
                                 btVector3(c.max[0], c.max[1], c.max[2]),
                                 callback.m_closestHitFraction))
-                callback.TestObject(*c.object, segment);
+                callback.TestObject(*c.object, segment, true);
         for (const BodyBounds& b : BodiesBounds())
             if (segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
                 callback.TestObject(*b.object, segment);

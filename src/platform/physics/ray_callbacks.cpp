@@ -120,28 +120,12 @@ bool ExactlySolved(int shapeType) {
 }  // namespace
 
 SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
-    : from(btQuaternion::getIdentity(), from_),
-      to(btQuaternion::getIdentity(), to_),
+    : from(btMatrix3x3::getIdentity(), from_),
+      to(btMatrix3x3::getIdentity(), to_),
       start(from_),
       delta(to_ - from_) {
     for (int i = 0; i < 3; ++i)
         inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
-}
-
-bool SegmentTest::Crosses(const btVector3& min, const btVector3& max, btScalar reach) const {
-    btScalar enter = 0, leave = reach;
-    for (int i = 0; i < 3; ++i) {
-        if (inverse[i] == 0) {
-            if (start[i] < min[i] || start[i] > max[i]) return false;
-            continue;
-        }
-        btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    return true;
 }
 
 bool IsGround(const btCollisionObject& object) {
@@ -153,10 +137,12 @@ bool IsGround(const btCollisionObject& object) {
     return object.getWorldTransform().getBasis().getColumn(1).y() > 0.985f;
 }
 
-void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment) {
+void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment,
+                                  bool crossesBounds) {
     if (m_closestHitFraction == 0) return;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction))
+    if (!proxy || (!crossesBounds &&
+                   !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction)))
         return;
     if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
     auto* target = const_cast<btCollisionObject*>(&object);
@@ -169,7 +155,7 @@ void LayerRayCallback::TestObject(const btCollisionObject& object, const Segment
     }
     // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
     // that a wheel's ray already hit need not be walked to the ray's end.
-    const btTransform to(btQuaternion::getIdentity(), segment.start + segment.delta * reach);
+    const btTransform to(btMatrix3x3::getIdentity(), segment.start + segment.delta * reach);
     scale_ = reach;
     m_closestHitFraction = 1;
     btCollisionWorld::rayTestSingle(segment.from, to, target, object.getCollisionShape(),

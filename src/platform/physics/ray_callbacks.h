@@ -3,6 +3,7 @@
 // stock callbacks it skips triggers and checks each compound child's own layer, so a trigger
 // volume over the road never hides the road and a racer's parts answer for their own layers.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/physics_internal.h"
@@ -14,7 +15,21 @@ namespace redline {
 struct SegmentTest {
     SegmentTest(const btVector3& from, const btVector3& to);
     /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
-    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const;
+    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const {
+        btScalar enter = 0, leave = reach;
+        for (int i = 0; i < 3; ++i) {
+            if (inverse[i] == 0) {
+                if (start[i] < min[i] || start[i] > max[i]) return false;
+                continue;
+            }
+            btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        return true;
+    }
 
     btTransform from, to;
     btVector3 start, delta, inverse;
@@ -37,8 +52,10 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     btScalar Record(const btCollisionObject& object, int part, btScalar fraction,
                     const btVector3& normal);
     /// Tests one collision object as the world's ray cast would, when the broadphase has it on
-    /// the ray: its bounds first, then the filters, then its shape.
-    void TestObject(const btCollisionObject& object, const SegmentTest& segment);
+    /// the ray: its bounds first, then the filters, then its shape. `crossesBounds`: the caller
+    /// has just found the segment (cut at the closest hit so far) crossing the object's bounds.
+    void TestObject(const btCollisionObject& object, const SegmentTest& segment,
+                    bool crossesBounds = false);
 
     Vector3 origin;
     Vector3 direction;

@@ -58,9 +58,12 @@ struct ShapeKey {
     // Every field at once, without early exits: colliders are compared with their last key every
     // step, and nearly always match.
     friend bool operator==(const ShapeKey& a, const ShapeKey& b) {
-        bool same = a.data == b.data && a.version == b.version;
-        for (size_t i = 0; i < a.values.size(); ++i) same &= a.values[i] == b.values[i];
-        return same;
+        static_assert(std::tuple_size_v<decltype(values)> == 8);
+        const auto& x = a.values;
+        const auto& y = b.values;
+        return (a.data == b.data) & (a.version == b.version) & (x[0] == y[0]) & (x[1] == y[1]) &
+               (x[2] == y[2]) & (x[3] == y[3]) & (x[4] == y[4]) & (x[5] == y[5]) &
+               (x[6] == y[6]) & (x[7] == y[7]);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace redline {
@@ -66,11 +67,23 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     /// Leaves out the ground (IsGround).
     bool skipGround = false;
+    /// Where triangle meshes' leaves are kept for this ray (RayNeighbourhood::meshMargin), and the
+    /// static world's version they must be of.
+    RayNeighbourhood* nearby = nullptr;
+    uint64_t staticVersion = 0;
 
     /// The hits: just the closest one unless collectAll.
     std::vector<RaycastHit> hits;
 
 private:
+    /// Bullet's single-object ray test, or for a triangle mesh with kept leaves the same test run
+    /// down those leaves.
+    void CastAt(const btTransform& from, const btTransform& to, const btCollisionObject& object);
+    /// A triangle mesh's leaves around the ray from `a` to `b` (in the mesh's axes); null when
+    /// the mesh's tree is not one this can walk.
+    const RayNeighbourhood::MeshLeaves* LeavesAround(const btCollisionObject& object,
+                                                     const btVector3& a, const btVector3& b);
+
     /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
     /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.
     btScalar scale_ = 1;

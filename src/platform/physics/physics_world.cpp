@@ -178,7 +178,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                    (min[2] > hi.z) | (max[2] < lo.z);
         };
         for (const RayNeighbourhood::Candidate& c : nearby->statics_)
-            if (!apart(c.min, c.max) &&
+            if (!(c.ground && callback.skipGround) && !apart(c.min, c.max) &&
                 segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
                                 btVector3(c.max[0], c.max[1], c.max[2]),
                                 callback.m_closestHitFraction))
@@ -190,7 +190,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                 callback.TestObject(*b.object, segment);
         }
         // What was hit is tried first next time: the rest of the ray is shorter behind it.
-        if (!callback.hits.empty() && callback.m_collisionObject) {
+        if (callback.found && callback.m_collisionObject) {
             auto& list = nearby->statics_;
             for (size_t i = 1; i < list.size(); ++i)
                 if (list[i].object == callback.m_collisionObject) {
@@ -201,8 +201,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     } else {
         bullet_->world.rayTest(ToBt(origin), ToBt(end), callback);
     }
-    if (callback.hits.empty()) return false;
-    hit = callback.hits.front();
+    if (!callback.found) return false;
+    hit = callback.closest;
     return true;
 }
 
@@ -229,7 +229,8 @@ void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const V
             if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
-            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object});
+            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object,
+                            IsGround(*object)});
             return true;
         }
     } collect;

@@ -421,7 +421,8 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
         return m_closestHitFraction;
     }
     m_closestHitFraction = fraction / scale_;
-    hits.assign(1, hit);
+    closest = hit;
+    found = true;
     return m_closestHitFraction;
 }
 

@@ -72,8 +72,11 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     RayNeighbourhood* nearby = nullptr;
     uint64_t staticVersion = 0;
 
-    /// The hits: just the closest one unless collectAll.
+    /// Every hit, when collecting all.
     std::vector<RaycastHit> hits;
+    /// The closest hit so far, when not collecting all (`found` says whether there is one).
+    RaycastHit closest;
+    bool found = false;
 
 private:
     /// Bullet's single-object ray test, or for a triangle mesh with kept leaves the same test run

@@ -39,6 +39,8 @@ private:
     struct Candidate {
         float min[3], max[3];
         const btCollisionObject* object;
+        /// The ground (IsGround), which rays that skip it pass over.
+        bool ground;
     };
     std::vector<Candidate> statics_;
     /// A leaf of a mesh's tree: its quantized bounds and its triangle, as Bullet reads it.

@@ -178,8 +178,18 @@ struct BodyBounds {
 };
 
 /// The Bullet world and the parts it is made of, in the order they must be built.
+/// Bullet's pools for contact manifolds and pair algorithms, smaller than its defaults (4096 of
+/// each, some 4 MB made resident up front): a race keeps a few hundred at most, and a pool that
+/// runs out hands further ones to the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

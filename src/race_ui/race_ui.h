@@ -76,6 +76,8 @@ class RaceUI : public Behaviour {
         /// Dashboard texts in the world, found by the names "3DSpeedText" and "3DGearText".
         Ref<TextMesh> speedText3D;
         Ref<TextMesh> gearText3D;
+        /// The vehicle the dashboard texts were last looked up for.
+        Ref<GameObject> dashboardSearchedFor;
         /// Turns about its z axis: +20 degrees at rest, clockwise as the speed climbs.
         Ref<RectTransform> needle;
         float minNeedleAngle = -20;

@@ -224,14 +224,19 @@ void RaceUI::FillResults(const RaceManager& race) {
 
 void RaceUI::VehicleWidgets() {
     VehicleUI& ui = vehicleUI;
-    if (!ui.speedText3D)
-        if (GameObject* o = Engine::Current().FindByName("3DSpeedText"))
-            ui.speedText3D = o->GetComponent<TextMesh>();
-    if (!ui.gearText3D)
-        if (GameObject* o = Engine::Current().FindByName("3DGearText"))
-            ui.gearText3D = o->GetComponent<TextMesh>();
-
     GameObject* vehicle = player ? &player->GetGameObject() : nullptr;
+    // The dashboard texts come with the vehicle: looked up once for each vehicle, since a search
+    // by name walks the whole scene (every frame, when the vehicle has no dashboard).
+    if (!vehicle || ui.dashboardSearchedFor.Get() != vehicle) {
+        ui.dashboardSearchedFor = vehicle;
+        if (!ui.speedText3D)
+            if (GameObject* o = Engine::Current().FindByName("3DSpeedText"))
+                ui.speedText3D = o->GetComponent<TextMesh>();
+        if (!ui.gearText3D)
+            if (GameObject* o = Engine::Current().FindByName("3DGearText"))
+                ui.gearText3D = o->GetComponent<TextMesh>();
+    }
+
     std::optional<Readout> r;
     if (vehicle) {
         if (const auto* car = vehicle->GetComponent<Car_Controller>()) r = Read(*car);

@@ -178,10 +178,12 @@ void Engine::DestroyNow(Object* object) {
     REDLINE_ASSERT(dynamic_cast<Transform*>(component) == nullptr,
                    "a transform is destroyed with its object");
     DestroyComponent(*component);
-    auto& list = component->owner_->components_;
+    GameObject* owner = component->owner_;
+    auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [component](const auto& c) { return c.get() == component; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) list.erase(it);  // frees the component
+    owner->ForgetLookups();
 }
 
 void Engine::DestroyTree(GameObject& object) {
@@ -193,6 +195,7 @@ void Engine::DestroyTree(GameObject& object) {
 void Engine::DestroyComponent(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    if (c.owner_) c.owner_->ForgetLookups();
     c.destroyRequested_ = true;
     if (c.enabledActive_) {
         c.enabledActive_ = false;

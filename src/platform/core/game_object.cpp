@@ -18,6 +18,8 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 GameObject::~GameObject() {
     // Children first, then components in reverse order of addition; the transform goes last.
     children_.clear();
+    tearingDown_ = true;
+    ForgetLookups();
     while (!components_.empty()) components_.pop_back();
 }
 
@@ -46,6 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ForgetLookups();
     raw->RefreshState();
 }
 

@@ -56,9 +56,20 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // Answers are remembered per type until the components change: a racer's components are
+        // asked for many times a frame, and a search by dynamic_cast costs a walk of each one's
+        // class tree (a miss walks them all).
+        const void* type = &LookupKey<T>::id;
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                found = t;
+                break;
+            }
+        if (!tearingDown_) lookups_.push_back({type, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -109,6 +120,17 @@ private:
         for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> component);
+    /// Drops the remembered GetComponent answers (a component came, went or was destroyed).
+    void ForgetLookups() const { lookups_.clear(); }
+
+    template <class T>
+    struct LookupKey {
+        static constexpr char id = 0;
+    };
+    struct Lookup {
+        const void* type;
+        void* found;
+    };
     /// Recomputes activeInHierarchy for this subtree and runs the components' state hooks.
     void RefreshActivation();
     void SetSceneRecursive(Scene* scene);
@@ -123,6 +145,8 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    mutable std::vector<Lookup> lookups_;
+    bool tearingDown_ = false;
 };
 
 template <class T>

@@ -29,7 +29,10 @@ LayerTable::State& LayerTable::Get() {
     return state;
 }
 
-void LayerTable::Reset() { Get() = Defaults<State>(); }
+void LayerTable::Reset() {
+    Get() = Defaults<State>();
+    ++version_;
+}
 
 int LayerTable::NameToLayer(std::string_view name) {
     const State& s = Get();
@@ -62,6 +65,7 @@ bool LayerTable::LayersCollide(int a, int b) {
 void LayerTable::SetLayersCollide(int a, int b, bool collide) {
     if (a < 0 || a >= kCount || b < 0 || b >= kCount) return;
     State& s = Get();
+    ++version_;
     if (collide) {
         s.collide[a] |= 1u << b;
         s.collide[b] |= 1u << a;

@@ -29,6 +29,8 @@ public:
     static void SetLayersCollide(int a, int b, bool collide);
     /// Bit i set: `layer` collides with layer i.
     static uint32_t CollisionMask(int layer);
+    /// Counts the changes to which layers collide: a mask read at one version holds until the next.
+    static uint64_t Version() { return version_; }
 
     /// Back to the built-in defaults: "Default" (0), "TransparentFX" (1), "Ignore Raycast" (2),
     /// "Water" (4), "UI" (5), "IgnoreCollision" (8); every layer collides with every layer.
@@ -43,6 +45,7 @@ private:
         std::array<uint32_t, kCount> collide;
     };
     static State& Get();
+    static inline uint64_t version_ = 0;
 };
 
 }  // namespace redline

@@ -4,6 +4,7 @@ namespace redline {
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
     static std::vector<Slot> slots(1);  // slot 0 stays empty: the null handle
+    known_ = &slots;
     return slots;
 }
 

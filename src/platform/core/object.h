@@ -24,7 +24,8 @@ public:
     static HandleId Register(Object* object);
     static void Unregister(HandleId id);
     static Object* Resolve(HandleId id) {
-        const auto& slots = Slots();
+        // Resolved on every Ref access: the table is reached without a call once it exists.
+        const auto& slots = known_ ? *known_ : Slots();
         if (id.index == 0 || id.index >= slots.size()) return nullptr;
         const Slot& s = slots[id.index];
         return s.generation == id.generation ? s.object : nullptr;
@@ -39,6 +40,7 @@ private:
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeSlots();
+    static inline const std::vector<Slot>* known_ = nullptr;
 };
 
 class Object {

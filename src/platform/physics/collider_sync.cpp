@@ -78,6 +78,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.trigger = collider.isTrigger;
     rt.layer = object.Layer();
     rt.layerMask = LayerTable::CollisionMask(rt.layer);
+    rt.layerVersion = LayerTable::Version();
     collider.ShapeFields(rt.key);
     rt.scale = collider.GetTransform().LossyScale();
     rt.position = collider.GetTransform().Position();
@@ -185,6 +186,11 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
         return;
     }
     const int layer = object.Layer();
+    if (layer == rt.layer && LayerTable::Version() == rt.layerVersion) {
+        if (rt.object && moved) SyncOwnObjectPose(collider);
+        return;
+    }
+    rt.layerVersion = LayerTable::Version();
     const uint32_t mask = LayerTable::CollisionMask(layer);
     if (layer != rt.layer || mask != rt.layerMask) {
         rt.layer = layer;

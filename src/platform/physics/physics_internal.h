@@ -55,7 +55,16 @@ struct ShapeKey {
     std::array<float, 8> values{};
     const void* data = nullptr;
     uint64_t version = 0;
-    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+    // Every field at once, without early exits: colliders are compared with their last key every
+    // step, and nearly always match.
+    friend bool operator==(const ShapeKey& a, const ShapeKey& b) {
+        static_assert(std::tuple_size_v<decltype(values)> == 8);
+        const auto& x = a.values;
+        const auto& y = b.values;
+        return (a.data == b.data) & (a.version == b.version) & (x[0] == y[0]) & (x[1] == y[1]) &
+               (x[2] == y[2]) & (x[3] == y[3]) & (x[4] == y[4]) & (x[5] == y[5]) &
+               (x[6] == y[6]) & (x[7] == y[7]);
+    }
 };
 
 /// A collider's shape as made from its fields, in the collider's own axes and scale.
@@ -85,6 +94,8 @@ struct ColliderRuntime {
     Vector3 scale = Vector3::One();
     int layer = 0;
     uint32_t layerMask = 0;
+    /// The layer table's version layerMask was read at.
+    uint64_t layerVersion = 0;
     bool trigger = false;
     Vector3 position;
     Quaternion rotation;
@@ -167,8 +178,18 @@ struct BodyBounds {
 };
 
 /// The Bullet world and the parts it is made of, in the order they must be built.
+/// Bullet's pools for contact manifolds and pair algorithms, smaller than its defaults (4096 of
+/// each, some 4 MB made resident up front): a race keeps a few hundred at most, and a pool that
+/// runs out hands further ones to the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -165,17 +165,32 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         };
         if (nearby->version_ != staticVersion_ || !inside(origin) || !inside(end))
             Gather(*nearby, origin, end);
+        callback.nearby = nearby;
+        callback.staticVersion = staticVersion_;
         const SegmentTest segment(ToBt(origin), ToBt(end));
+        // Most of a neighbourhood lies off the ray: a box apart from the ray's own bounds (by more
+        // than a millimetre) is passed over with a few comparisons before the exact test.
+        constexpr float kPad = 1e-3f;
+        const Vector3 lo = Vector3::Min(origin, end) - Vector3::One() * kPad;
+        const Vector3 hi = Vector3::Max(origin, end) + Vector3::One() * kPad;
+        const auto apart = [&](const float* min, const float* max) {
+            return (min[0] > hi.x) | (max[0] < lo.x) | (min[1] > hi.y) | (max[1] < lo.y) |
+                   (min[2] > hi.z) | (max[2] < lo.z);
+        };
         for (const RayNeighbourhood::Candidate& c : nearby->statics_)
-            if (segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
+            if (!(c.ground && callback.skipGround) && !apart(c.min, c.max) &&
+                segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
                                 btVector3(c.max[0], c.max[1], c.max[2]),
                                 callback.m_closestHitFraction))
-                callback.TestObject(*c.object, segment);
-        for (const BodyBounds& b : BodiesBounds())
-            if (segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
+                callback.TestObject(*c.object, segment, true);
+        for (const BodyBounds& b : BodiesBounds()) {
+            const float min[3] = {b.min.x(), b.min.y(), b.min.z()};
+            const float max[3] = {b.max.x(), b.max.y(), b.max.z()};
+            if (!apart(min, max) && segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
                 callback.TestObject(*b.object, segment);
+        }
         // What was hit is tried first next time: the rest of the ray is shorter behind it.
-        if (!callback.hits.empty() && callback.m_collisionObject) {
+        if (callback.found && callback.m_collisionObject) {
             auto& list = nearby->statics_;
             for (size_t i = 1; i < list.size(); ++i)
                 if (list[i].object == callback.m_collisionObject) {
@@ -186,8 +201,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     } else {
         bullet_->world.rayTest(ToBt(origin), ToBt(end), callback);
     }
-    if (callback.hits.empty()) return false;
-    hit = callback.hits.front();
+    if (!callback.found) return false;
+    hit = callback.closest;
     return true;
 }
 
@@ -214,7 +229,8 @@ void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const V
             if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
-            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object});
+            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object,
+                            IsGround(*object)});
             return true;
         }
     } collect;

@@ -120,28 +120,12 @@ bool ExactlySolved(int shapeType) {
 }  // namespace
 
 SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
-    : from(btQuaternion::getIdentity(), from_),
-      to(btQuaternion::getIdentity(), to_),
+    : from(btMatrix3x3::getIdentity(), from_),
+      to(btMatrix3x3::getIdentity(), to_),
       start(from_),
       delta(to_ - from_) {
     for (int i = 0; i < 3; ++i)
         inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
-}
-
-bool SegmentTest::Crosses(const btVector3& min, const btVector3& max, btScalar reach) const {
-    btScalar enter = 0, leave = reach;
-    for (int i = 0; i < 3; ++i) {
-        if (inverse[i] == 0) {
-            if (start[i] < min[i] || start[i] > max[i]) return false;
-            continue;
-        }
-        btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    return true;
 }
 
 bool IsGround(const btCollisionObject& object) {
@@ -153,29 +137,201 @@ bool IsGround(const btCollisionObject& object) {
     return object.getWorldTransform().getBasis().getColumn(1).y() > 0.985f;
 }
 
-void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment) {
+void LayerRayCallback::TestObject(const btCollisionObject& object, const SegmentTest& segment,
+                                  bool crossesBounds) {
     if (m_closestHitFraction == 0) return;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy || !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction))
+    if (!proxy || (!crossesBounds &&
+                   !segment.Crosses(proxy->m_aabbMin, proxy->m_aabbMax, m_closestHitFraction)))
         return;
     if (!needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return;
     auto* target = const_cast<btCollisionObject*>(&object);
     const btScalar reach = m_closestHitFraction;
     if (reach >= 1) {
-        btCollisionWorld::rayTestSingle(segment.from, segment.to, target,
-                                        object.getCollisionShape(), object.getWorldTransform(),
-                                        *this);
+        CastAt(segment.from, segment.to, *target);
         return;
     }
     // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
     // that a wheel's ray already hit need not be walked to the ray's end.
-    const btTransform to(btQuaternion::getIdentity(), segment.start + segment.delta * reach);
+    const btTransform to(btMatrix3x3::getIdentity(), segment.start + segment.delta * reach);
     scale_ = reach;
     m_closestHitFraction = 1;
-    btCollisionWorld::rayTestSingle(segment.from, to, target, object.getCollisionShape(),
-                                    object.getWorldTransform(), *this);
+    CastAt(segment.from, to, *target);
     m_closestHitFraction *= scale_;
     scale_ = 1;
+}
+
+namespace {
+
+/// Reads Bullet's end of a quantized tree's node list.
+struct TreeAccess : btQuantizedBvh {
+    static int End(const btQuantizedBvh& tree) { return tree.*(&TreeAccess::m_curNodeIndex); }
+};
+
+/// Bullet's own bridge from a mesh's triangles to a ray callback, as its single-object ray test
+/// makes it: a hit's normal is turned into world axes with the object's pose.
+struct MeshBridge final : btTriangleRaycastCallback {
+    MeshBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& out,
+               const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, out.m_flags), out(out), object(object) {}
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
+                       int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult result(&object, &shapeInfo, hitNormalWorld, hitFraction);
+        return out.addSingleResult(result, true);
+    }
+    btCollisionWorld::RayResultCallback& out;
+    const btCollisionObject& object;
+};
+
+}  // namespace
+
+const RayNeighbourhood::MeshLeaves* LayerRayCallback::LeavesAround(const btCollisionObject& object,
+                                                                   const btVector3& a,
+                                                                   const btVector3& b) {
+    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
+    const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) return nullptr;
+    RayNeighbourhood::MeshLeaves* kept = nullptr;
+    for (RayNeighbourhood::MeshLeaves& m : nearby->meshes_)
+        if (m.object == &object) kept = &m;
+    if (!kept) kept = &nearby->meshes_.emplace_back();
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const bool inside = kept->object == &object && kept->version == staticVersion &&
+                        lo.x() >= kept->min[0] && lo.y() >= kept->min[1] &&
+                        lo.z() >= kept->min[2] && hi.x() <= kept->max[0] &&
+                        hi.y() <= kept->max[1] && hi.z() <= kept->max[2];
+    if (inside) return kept;
+
+    // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
+    // walk meets them in). A ray inside the box can only meet leaves among these.
+    kept->object = &object;
+    kept->version = staticVersion;
+    kept->leaves.clear();
+    const btScalar margin = nearby->meshMargin;
+    const btVector3 boxMin = lo - btVector3(margin, margin, margin);
+    const btVector3 boxMax = hi + btVector3(margin, margin, margin);
+    for (int i = 0; i < 3; ++i) {
+        kept->min[i] = boxMin[i];
+        kept->max[i] = boxMax[i];
+    }
+    unsigned short qmin[3], qmax[3];
+    tree->quantizeWithClamp(qmin, boxMin, 0);
+    tree->quantizeWithClamp(qmax, boxMax, 1);
+    const auto& nodes = const_cast<btOptimizedBvh*>(tree)->getQuantizedNodeArray();
+    const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
+    const btVector3& scaling = triangles.getScaling();
+    const int end = TreeAccess::End(*tree);
+    for (int index = 0; index < end;) {
+        const btQuantizedBvhNode& node = nodes[index];
+        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
+            qmin, qmax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+        const bool leaf = node.isLeafNode();
+        if (leaf && overlap) {
+            RayNeighbourhood::MeshLeaf out{};
+            for (int k = 0; k < 3; ++k) {
+                out.qmin[k] = node.m_quantizedAabbMin[k];
+                out.qmax[k] = node.m_quantizedAabbMax[k];
+            }
+            out.part = node.getPartId();
+            out.triangle = node.getTriangleIndex();
+            const unsigned char* vertexbase;
+            int numverts, stride, indexstride, numfaces;
+            PHY_ScalarType type, indicestype;
+            const unsigned char* indexbase;
+            triangles.getLockedReadOnlyVertexIndexBase(&vertexbase, numverts, type, stride,
+                                                       &indexbase, indexstride, numfaces,
+                                                       indicestype, out.part);
+            const auto* gfxbase =
+                reinterpret_cast<const unsigned int*>(indexbase + out.triangle * indexstride);
+            for (int j = 2; j >= 0; --j) {
+                const int vertex =
+                    indicestype == PHY_SHORT
+                        ? reinterpret_cast<const unsigned short*>(gfxbase)[j]
+                        : (indicestype == PHY_INTEGER
+                               ? static_cast<int>(gfxbase[j])
+                               : reinterpret_cast<const unsigned char*>(gfxbase)[j]);
+                btVector3 corner;
+                if (type == PHY_FLOAT) {
+                    const auto* v = reinterpret_cast<const float*>(vertexbase + vertex * stride);
+                    corner = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(),
+                                       v[2] * scaling.getZ());
+                } else {
+                    const auto* v = reinterpret_cast<const double*>(vertexbase + vertex * stride);
+                    corner = btVector3(btScalar(v[0]) * scaling.getX(),
+                                       btScalar(v[1]) * scaling.getY(),
+                                       btScalar(v[2]) * scaling.getZ());
+                }
+                for (int k = 0; k < 3; ++k) out.corners[j][k] = corner[k];
+            }
+            triangles.unLockReadOnlyVertexBase(out.part);
+            kept->leaves.push_back(out);
+        }
+        index += (overlap || leaf) ? 1 : node.getEscapeIndex();
+    }
+    return kept;
+}
+
+void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
+                              const btCollisionObject& object) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!nearby || !(nearby->meshMargin > 0) ||
+        shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
+                                        shape, object.getWorldTransform(), *this);
+        return;
+    }
+    // As Bullet's single-object test does it for a mesh: the ray in the mesh's axes, then each
+    // leaf of the tree that the ray's quantized bounds and the ray itself meet, in the tree's
+    // order. Only the leaves kept around the ray can pass, so the hits are Bullet's own.
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform worldToObject = pose.inverse();
+    const btVector3 a = worldToObject * from.getOrigin();
+    const btVector3 b = worldToObject * to.getOrigin();
+    const RayNeighbourhood::MeshLeaves* kept = LeavesAround(object, a, b);
+    if (!kept) {
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
+                                        shape, pose, *this);
+        return;
+    }
+    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
+    const btOptimizedBvh& tree = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    MeshBridge bridge(a, b, *this, object);
+    bridge.m_hitFraction = m_closestHitFraction;
+
+    btVector3 direction = b - a;
+    direction.safeNormalize();
+    const btScalar lambdaMax = direction.dot(b - a);
+    for (int i = 0; i < 3; ++i)
+        direction[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT)
+                                                     : btScalar(1.0) / direction[i];
+    const unsigned int sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
+    const btVector3 none(0, 0, 0);
+    btVector3 rayMin = a, rayMax = a;
+    rayMin.setMin(b);
+    rayMax.setMax(b);
+    rayMin += none;
+    rayMax += none;
+    unsigned short qmin[3], qmax[3];
+    tree.quantizeWithClamp(qmin, rayMin, 0);
+    tree.quantizeWithClamp(qmax, rayMax, 1);
+    for (const RayNeighbourhood::MeshLeaf& leaf : kept->leaves) {
+        if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, leaf.qmin, leaf.qmax)) continue;
+        btVector3 bounds[2] = {tree.unQuantize(leaf.qmin), tree.unQuantize(leaf.qmax)};
+        bounds[0] -= none;
+        bounds[1] -= none;
+        btScalar param = 1.0;
+        if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        btVector3 corners[3];
+        for (int j = 0; j < 3; ++j)
+            corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
+        bridge.processTriangle(corners, leaf.part, leaf.triangle);
+    }
 }
 
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
@@ -265,7 +421,8 @@ btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btS
         return m_closestHitFraction;
     }
     m_closestHitFraction = fraction / scale_;
-    hits.assign(1, hit);
+    closest = hit;
+    found = true;
     return m_closestHitFraction;
 }
 

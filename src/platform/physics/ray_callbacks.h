@@ -3,9 +3,11 @@
 // stock callbacks it skips triggers and checks each compound child's own layer, so a trigger
 // volume over the road never hides the road and a racer's parts answer for their own layers.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace redline {
@@ -14,7 +16,21 @@ namespace redline {
 struct SegmentTest {
     SegmentTest(const btVector3& from, const btVector3& to);
     /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
-    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const;
+    bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const {
+        btScalar enter = 0, leave = reach;
+        for (int i = 0; i < 3; ++i) {
+            if (inverse[i] == 0) {
+                if (start[i] < min[i] || start[i] > max[i]) return false;
+                continue;
+            }
+            btScalar t0 = (min[i] - start[i]) * inverse[i], t1 = (max[i] - start[i]) * inverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        return true;
+    }
 
     btTransform from, to;
     btVector3 start, delta, inverse;
@@ -37,8 +53,10 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     btScalar Record(const btCollisionObject& object, int part, btScalar fraction,
                     const btVector3& normal);
     /// Tests one collision object as the world's ray cast would, when the broadphase has it on
-    /// the ray: its bounds first, then the filters, then its shape.
-    void TestObject(const btCollisionObject& object, const SegmentTest& segment);
+    /// the ray: its bounds first, then the filters, then its shape. `crossesBounds`: the caller
+    /// has just found the segment (cut at the closest hit so far) crossing the object's bounds.
+    void TestObject(const btCollisionObject& object, const SegmentTest& segment,
+                    bool crossesBounds = false);
 
     Vector3 origin;
     Vector3 direction;
@@ -49,11 +67,26 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     /// Leaves out the ground (IsGround).
     bool skipGround = false;
+    /// Where triangle meshes' leaves are kept for this ray (RayNeighbourhood::meshMargin), and the
+    /// static world's version they must be of.
+    RayNeighbourhood* nearby = nullptr;
+    uint64_t staticVersion = 0;
 
-    /// The hits: just the closest one unless collectAll.
+    /// Every hit, when collecting all.
     std::vector<RaycastHit> hits;
+    /// The closest hit so far, when not collecting all (`found` says whether there is one).
+    RaycastHit closest;
+    bool found = false;
 
 private:
+    /// Bullet's single-object ray test, or for a triangle mesh with kept leaves the same test run
+    /// down those leaves.
+    void CastAt(const btTransform& from, const btTransform& to, const btCollisionObject& object);
+    /// A triangle mesh's leaves around the ray from `a` to `b` (in the mesh's axes); null when
+    /// the mesh's tree is not one this can walk.
+    const RayNeighbourhood::MeshLeaves* LeavesAround(const btCollisionObject& object,
+                                                     const btVector3& a, const btVector3& b);
+
     /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
     /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.
     btScalar scale_ = 1;

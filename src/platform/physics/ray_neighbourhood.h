@@ -24,9 +24,14 @@ public:
     /// How far (metres) the gathered box reaches beyond the ray that made it, in every direction:
     /// a larger box is gathered less often and holds more colliders.
     float margin = 10;
+    /// For short rays (a wheel's): the leaves of each triangle mesh's tree around the ray are kept
+    /// too, reaching `meshMargin` metres beyond it, so that a cast tests them in the tree's own
+    /// order instead of walking the tree from its root. Zero leaves the meshes to Bullet.
+    float meshMargin = 0;
 
 private:
     friend class PhysicsWorld;
+    friend struct LayerRayCallback;
     Vector3 min_, max_;
     /// The static world's version the list was gathered in; 0 before the first cast.
     uint64_t version_ = 0;
@@ -34,8 +39,25 @@ private:
     struct Candidate {
         float min[3], max[3];
         const btCollisionObject* object;
+        /// The ground (IsGround), which rays that skip it pass over.
+        bool ground;
     };
     std::vector<Candidate> statics_;
+    /// A leaf of a mesh's tree: its quantized bounds and its triangle, as Bullet reads it.
+    struct MeshLeaf {
+        unsigned short qmin[3], qmax[3];
+        int part, triangle;
+        float corners[3][3];
+    };
+    /// The leaves of one mesh around the rays, in the tree's order, and the box (in the mesh's
+    /// axes) they were gathered for.
+    struct MeshLeaves {
+        const btCollisionObject* object = nullptr;
+        uint64_t version = 0;
+        float min[3], max[3];
+        std::vector<MeshLeaf> leaves;
+    };
+    std::vector<MeshLeaves> meshes_;
 };
 
 /// What a ray cast may leave out, and where it may look first.

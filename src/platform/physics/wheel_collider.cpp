@@ -206,6 +206,9 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
     const Vector3 up = t.Up();
     const Vector3 origin = t.TransformPoint(center);
     // The ray starts a radius above the centre so a wheel pressed into the ground still finds it.
+    // The road's triangles within a few metres are kept: a wheel's short ray then tests a few
+    // dozen leaves instead of walking the road's whole tree.
+    nearby_.meshMargin = 3.0f;
     RaycastHit hit;
     const bool found =
         world.Raycast(origin + up * r, -up, hit, travel + 2 * r,

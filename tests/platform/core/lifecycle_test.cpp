@@ -103,6 +103,32 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     EXPECT_EQ(FindByName("D"), nullptr);
 }
 
+class Marker : public Behaviour {
+    REDLINE_COMPONENT(Marker)
+};
+
+// GetComponent remembers its answers per object: a component that comes or goes (even one asked
+// for and missed before) is answered at once, and a base type finds the first live component.
+TEST_F(LifecycleTest, GetComponentFollowsComponentsComingAndGoing) {
+    GameObject* o = CreateGameObject("G");
+    auto* first = o->AddComponent<Recorder>();
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), first);
+    auto* marker = o->AddComponent<Marker>();
+    EXPECT_EQ(o->GetComponent<Marker>(), marker);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), first);
+
+    Destroy(first);
+    Tick();
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), marker);
+    auto* second = o->AddComponent<Recorder>();
+    EXPECT_EQ(o->GetComponent<Recorder>(), second);
+    DestroyNow(marker);
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), second);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTimeAndDestroyNowFreesAtOnce) {
     GameObject* later = CreateGameObject("Later");
     Ref<GameObject> laterRef = later;

@@ -1,5 +1,7 @@
 // Ray casts, meshes and physic materials.
 
+#include <cmath>
+
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
 #include "platform/base/log.h"
@@ -208,6 +210,55 @@ TEST_F(RaycastTest, NeighbourhoodRaysHitWhatWorldRaysHitAndGroundIsLeftOutOnRequ
                                  RayOptions{.skipGround = true, .nearby = &nearby}));
     EXPECT_EQ(hit.collider->Name(), "MeshWall");
     EXPECT_NEAR(hit.distance, 13, 1e-3f);
+}
+
+// A short ray through a neighbourhood that keeps the mesh's tree leaves (a wheel's) gets Bullet's
+// own answer to the bit: the same triangle, distance and normal, after the road moves, and for
+// rays that leave the kept box or miss.
+TEST_F(RaycastTest, KeptMeshLeavesGiveTheWorldRaysHitsExactly) {
+    auto road = std::make_shared<TriangleMesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    for (int i = 0; i <= 40; ++i) {
+        const float bump = 0.05f * static_cast<float>(i % 3);
+        vertices.push_back({-2, bump, static_cast<float>(i)});
+        vertices.push_back({2, -bump, static_cast<float>(i)});
+    }
+    for (int i = 0; i < 40; ++i) {
+        const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+    road->Set(vertices, triangles);
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Road", "components": [{"type": "MeshCollider"}]})"})));
+    Object("Road")->GetComponent<MeshCollider>()->sharedMesh = road;
+    Steps(1);
+
+    RayNeighbourhood nearby;
+    nearby.margin = 3;
+    nearby.meshMargin = 1;
+    const auto same = [&](const Vector3& origin) {
+        SCOPED_TRACE(testing::Message() << "ray from " << origin.x << " " << origin.y << " "
+                                        << origin.z);
+        RaycastHit a, b;
+        const bool hitA = Physics::Raycast(origin, {0, -1, 0}, a, 1.2f, Physics::kAllLayers);
+        const bool hitB = Physics::Raycast(origin, {0, -1, 0}, b, 1.2f, Physics::kAllLayers,
+                                           RayOptions{.nearby = &nearby});
+        ASSERT_EQ(hitA, hitB);
+        if (!hitA) return;
+        EXPECT_EQ(a.triangleIndex, b.triangleIndex);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.normal, b.normal);
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Along the strip like a wheel, across it, off its side, and straight down a seam.
+        for (float z = 0.3f; z < 39; z += 0.37f) same({0.7f * std::sin(z), 0.6f, z});
+        for (float x = -3; x <= 3; x += 0.25f) same({x, 0.6f, 12.5f});
+        same({0, 0.6f, 20});
+        // The road is lifted and turned a little: the kept leaves are gathered again.
+        Object("Road")->GetTransform().SetPositionAndRotation({0, 0.2f, 0},
+                                                               Quaternion::Euler(2, 5, 1));
+        Steps(1);
+    }
 }
 
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {

@@ -61,9 +61,9 @@ struct ShapeKey {
         static_assert(std::tuple_size_v<decltype(values)> == 8);
         const auto& x = a.values;
         const auto& y = b.values;
-        return (a.data == b.data) & (a.version == b.version) & (x[0] == y[0]) & (x[1] == y[1]) &
-               (x[2] == y[2]) & (x[3] == y[3]) & (x[4] == y[4]) & (x[5] == y[5]) &
-               (x[6] == y[6]) & (x[7] == y[7]);
+        unsigned same = unsigned{a.data == b.data} & unsigned{a.version == b.version};
+        for (size_t i = 0; i < 8; ++i) same &= unsigned{x[i] == y[i]};  // unrolled by the compiler
+        return same != 0;
     }
 };
 

@@ -153,7 +153,13 @@ void ReplayManager::ShowStep(int frame, bool normalSpeed) {
 
 void ReplayManager::ViewReplay() {
     AdManager* ads = AdManager::Instance();
-    if (!ads || !ads->RewardedAdReady()) return;
+    // A run without the ad layer (a track raced straight from the command line) has no ad to
+    // watch first: the replay plays at once rather than never.
+    if (!ads) {
+        ReplayReward();
+        return;
+    }
+    if (!ads->RewardedAdReady()) return;
     ads->AdEventRewarded.RemoveAll();
     ads->AdEventRewarded.Add(*this, [this] { ReplayReward(); });
     ads->ShowRewardedAd();

@@ -177,6 +177,16 @@ TEST_F(ReplayTest, NothingPlaysWithoutARecordingAndRecordingStopsWithThePlayersR
     for (const ReplayManager::Racer& r : Replay().racers) EXPECT_EQ(r.vehicleState.size(), 30u);
 }
 
+TEST_F(ReplayTest, WithoutTheAdLayerTheReplayPlaysAtOnce) {
+    Record(60);
+    Race().SwitchRaceState(RaceState::Complete);
+    ASSERT_EQ(AdManager::Instance(), nullptr);
+    Replay().ViewReplay();
+    Tick();
+    EXPECT_EQ(Replay().replayState, ReplayState::Playing);
+    EXPECT_EQ(Race()._raceState, RaceState::Replay);
+}
+
 class ReplayAdsTest : public ReplayTest {
 protected:
     using Fill = adnet::ForcedFill;

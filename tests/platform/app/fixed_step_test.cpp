@@ -58,7 +58,7 @@ TEST(FixedStepTest, TheScreenshotFrameIsTheSameMomentOfTheGameInEveryRun) {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const LeakCheckPause mesa;
+    [[maybe_unused]] const LeakCheckPause mesa;
     TempDir first, second, third;
     const Moment quick = ShotAt(12, 0, false, first);
     if (quick.code != 0) {

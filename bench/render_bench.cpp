@@ -82,19 +82,24 @@ void FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(FrameHeadless)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-void FrameInWindow(benchmark::State& state) {
+/// A window without vsync (off-screen where there is no display); false, with the benchmark
+/// skipped, where OpenGL cannot open one.
+bool OpenWindow(benchmark::State& state, int width, int height) {
     Log::SetQuiet(true);
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Engine engine;
     WindowSettings window;
-    window.width = 640;
-    window.height = 360;
+    window.width = width;
+    window.height = height;
     window.vsync = false;
-    if (!RenderSystem::Get().OpenWindow(window)) {
-        state.SkipWithError("no OpenGL window here");
-        return;
-    }
+    if (RenderSystem::Get().OpenWindow(window)) return true;
+    state.SkipWithError("no OpenGL window here");
+    return false;
+}
+
+void FrameInWindow(benchmark::State& state) {
+    Engine engine;
+    if (!OpenWindow(state, 640, 360)) return;
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     BuildScene();
     engine.Tick(1 / 60.0f);
@@ -141,18 +146,8 @@ void MirrorHeadless(benchmark::State& state) {
 BENCHMARK(MirrorHeadless)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void MirrorInWindow(benchmark::State& state) {
-    Log::SetQuiet(true);
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine engine;
-    WindowSettings window;
-    window.width = 1280;
-    window.height = 720;
-    window.vsync = false;
-    if (!RenderSystem::Get().OpenWindow(window)) {
-        state.SkipWithError("no OpenGL window here");
-        return;
-    }
+    if (!OpenWindow(state, 1280, 720)) return;
     QualitySettings::SetQualityLevel(2);
     BuildScene();
     AddMirrorFloor(static_cast<int>(state.range(0)));

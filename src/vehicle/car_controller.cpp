@@ -74,23 +74,7 @@ void Car_Controller::Fields(FieldVisitor& v) {
     v("onPenaltySurface", onPenaltySurface);
     v("brakelightGroup", brakelightGroup);
     v("steeringWheel", steeringWheel);
-    v("speedLimit", speedLimit);
-    v("velocityDir", velocityDir);
-    v("currentRotation", currentRotation);
-    v("topspeedCache", topspeedCache);
-    v("slipstreamRayHeight", slipstreamRayHeight);
-    v("slipstreamRayLength", slipstreamRayLength);
-    v("slipstreamStrength", slipstreamStrength);
-    v("nitroStrength", nitroStrength);
-    v("nitroRegenerationRate", nitroRegenerationRate);
-    v("nitroDepletionRate", nitroDepletionRate);
-    v("nitroCapacity", nitroCapacity);
-    v("nitroAddedSpeed", nitroAddedSpeed);
-    v("nitroTopSpeed", nitroTopSpeed);
-    v("nitroGroup", nitroGroup);
-    v("motorInput", motorInput);
-    v("brakeInput", brakeInput);
-    v("steerInput", steerInput);
+    vehicle_steps::SharedFields(*this, v);
     v("handbrakeInput", handbrakeInput);
 }
 

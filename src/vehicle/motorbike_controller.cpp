@@ -83,23 +83,7 @@ void Motorbike_Controller::Fields(FieldVisitor& v) {
     v("chassis", chassis);
     v("handlebars", handlebars);
     v("brakelightGroup", brakelightGroup);
-    v("speedLimit", speedLimit);
-    v("velocityDir", velocityDir);
-    v("currentRotation", currentRotation);
-    v("topspeedCache", topspeedCache);
-    v("slipstreamRayHeight", slipstreamRayHeight);
-    v("slipstreamRayLength", slipstreamRayLength);
-    v("slipstreamStrength", slipstreamStrength);
-    v("nitroStrength", nitroStrength);
-    v("nitroRegenerationRate", nitroRegenerationRate);
-    v("nitroDepletionRate", nitroDepletionRate);
-    v("nitroCapacity", nitroCapacity);
-    v("nitroAddedSpeed", nitroAddedSpeed);
-    v("nitroTopSpeed", nitroTopSpeed);
-    v("nitroGroup", nitroGroup);
-    v("motorInput", motorInput);
-    v("brakeInput", brakeInput);
-    v("steerInput", steerInput);
+    vehicle_steps::SharedFields(*this, v);
 }
 
 // ---- set-up -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/field.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
@@ -22,6 +23,29 @@
 #include "vehicle/speed_unit.h"
 
 namespace redline::vehicle_steps {
+
+/// The fields both vehicles carry under the same names: the speed limit and heading, the
+/// slipstream, the nitro and the drivers' inputs.
+template <class V>
+void SharedFields(V& c, FieldVisitor& v) {
+    v("speedLimit", c.speedLimit);
+    v("velocityDir", c.velocityDir);
+    v("currentRotation", c.currentRotation);
+    v("topspeedCache", c.topspeedCache);
+    v("slipstreamRayHeight", c.slipstreamRayHeight);
+    v("slipstreamRayLength", c.slipstreamRayLength);
+    v("slipstreamStrength", c.slipstreamStrength);
+    v("nitroStrength", c.nitroStrength);
+    v("nitroRegenerationRate", c.nitroRegenerationRate);
+    v("nitroDepletionRate", c.nitroDepletionRate);
+    v("nitroCapacity", c.nitroCapacity);
+    v("nitroAddedSpeed", c.nitroAddedSpeed);
+    v("nitroTopSpeed", c.nitroTopSpeed);
+    v("nitroGroup", c.nitroGroup);
+    v("motorInput", c.motorInput);
+    v("brakeInput", c.brakeInput);
+    v("steerInput", c.steerInput);
+}
 
 /// Gear i tops out at i / n of the top speed; the top gear reaches 60 above it.
 template <class V>

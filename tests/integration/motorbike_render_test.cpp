@@ -15,6 +15,7 @@
 #include "platform/render/window.h"
 #include "vehicle/skidmark.h"
 #include "vehicle/vehicle_fixture.h"
+#include "support/gl_window.h"
 
 namespace redline::test {
 namespace {
@@ -24,18 +25,7 @@ int Brightness(Color32 c) { return (c.r + c.g + c.b) / 3; }
 class MotorbikeRenderTest : public VehicleTest {
 protected:
     /// Opens the window once the ride has been simulated: only the frame looked at is drawn.
-    void OpenWindow() {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowSettings settings;
-        settings.width = 640;
-        settings.height = 360;
-        settings.vsync = false;
-        settings.title = "Redline motorbike";
-        LogCapture quiet;
-        windowOpen = RenderSystem::Get().OpenWindow(settings);
-    }
+    void OpenWindow() { windowOpen = OpenTestWindow(640, 360, "Redline motorbike"); }
     bool windowOpen = false;
 };
 

@@ -24,6 +24,7 @@
 #include "race_ui/race_ui.h"
 #include "replay/replay_manager.h"
 #include "support/engine_fixture.h"
+#include "support/gl_window.h"
 #include "support/track_race.h"
 #include "track/statistics.h"
 
@@ -79,19 +80,7 @@ TEST_F(ReplayRenderTest, TheReplayFilmsTheBikeFromItsTracksideSpotUnderTheReplay
     ASSERT_TRUE(RaceUI::instance->replayPanel);
     EXPECT_TRUE(RaceUI::instance->replayPanel->ActiveInHierarchy());
 
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowSettings settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.vsync = false;
-    settings.title = "Redline replay";
-    bool open = false;
-    {
-        LogCapture quiet;
-        open = RenderSystem::Get().OpenWindow(settings);
-    }
+    const bool open = OpenTestWindow(1280, 720, "Redline replay");
     if (!open) GTEST_SKIP() << "No OpenGL 3.3 window could be made here";
     RenderSystem::Get().CaptureNextFrame();
     Tick(1, kFrame);

@@ -17,6 +17,7 @@
 #include "vehicle/ik_racer.h"
 #include "vehicle/skidmark.h"
 #include "vehicle/vehicle_fixture.h"
+#include "support/gl_window.h"
 
 namespace redline::test {
 namespace {
@@ -27,18 +28,7 @@ class RiderRenderTest : public VehicleTest {
 protected:
     /// Draws one frame through `cameraPath`'s camera; null when no GL window can be made here.
     const Image* Shoot(const std::string& file) {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowSettings settings;
-        settings.width = 640;
-        settings.height = 360;
-        settings.vsync = false;
-        settings.title = "Redline close-up";
-        {
-            LogCapture quiet;
-            if (!RenderSystem::Get().OpenWindow(settings)) return nullptr;
-        }
+        if (!OpenTestWindow(640, 360, "Redline close-up")) return nullptr;
         RenderSystem::Get().CaptureNextFrame();
         Tick(1, 0.02f);
         const Image* image = RenderSystem::Get().LastCapture();

@@ -19,29 +19,14 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "support/engine_fixture.h"
+#include "support/gl_window.h"
 
 namespace redline::test {
 namespace {
 
-bool GlRequired() {
-    const char* v = std::getenv("REDLINE_REQUIRE_GL");
-    return v && *v && std::string(v) != "0";
-}
-
 class ShowroomMirrorTest : public EngineTest {
 protected:
-    bool OpenWindow() {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowSettings settings;
-        settings.width = 640;
-        settings.height = 360;
-        settings.vsync = false;
-        settings.title = "Redline showroom";
-        LogCapture quiet;
-        return RenderSystem::Get().OpenWindow(settings);
-    }
+    bool OpenWindow() { return OpenTestWindow(640, 360, "Redline showroom"); }
     /// The screen pixel where the camera sees a world point.
     static Color32 PixelAt(const Image& image, const Camera& camera, Vector3 world) {
         const Vector3 s = camera.WorldToScreenPoint(world);

@@ -50,7 +50,10 @@ protected:
 
     /// Loads the committed scene of `track` without its racers (the race manager gets no player
     /// vehicle, so nothing is spawned and no countdown runs).
+    /// The track scene in an engine of its own, as a race starts it.
     void LoadTrack(const std::string& track) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
         std::ifstream in(std::string(REDLINE_RESOURCE_DIR) + "/scenes/" + track + ".json");
         ASSERT_TRUE(in) << track;
         nlohmann::json scene =
@@ -107,8 +110,6 @@ protected:
 TEST_F(TrackScenesTest, TheLineGridTrialStartAndCheckpointsStandWhereTheRaceNeedsThem) {
     for (const char* track : kTracks) {
         SCOPED_TRACE(track);
-        engine.reset();
-        engine = std::make_unique<Engine>();
         LoadTrack(track);
         if (HasFatalFailure()) return;
 
@@ -160,8 +161,6 @@ TEST_F(TrackScenesTest, TheLineGridTrialStartAndCheckpointsStandWhereTheRaceNeed
 TEST_F(TrackScenesTest, EveryStartTakesRouteNodeZeroBeforeItReachesTheLine) {
     for (const char* track : kTracks) {
         SCOPED_TRACE(track);
-        engine.reset();
-        engine = std::make_unique<Engine>();
         LoadTrack(track);
         if (HasFatalFailure()) return;
         const RaceManager& race = *RaceManager::instance;
@@ -231,11 +230,6 @@ TEST_F(TrackScenesTest, EveryTrackHasItsGalleryPicture) {
     }
 }
 
-}  // namespace
-}  // namespace redline::test
-
-namespace redline::test {
-namespace {
 
 // The replay's cinematic camera stands at the trackside spot nearest the bike and looks at it:
 // from each spot the bike must be in sight (not behind a barrier or a hillside) along most of the
@@ -243,8 +237,6 @@ namespace {
 TEST_F(TrackScenesTest, EveryCinematicSpotSeesTheRoadItCovers) {
     for (const char* track : kTracks) {
         SCOPED_TRACE(track);
-        engine.reset();
-        engine = std::make_unique<Engine>();
         LoadTrack(track);
         if (HasFatalFailure()) return;
         GameObject* parent = FindByName("CinematicPositions");

@@ -12,6 +12,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/time.h"
+#include "support/gl_window.h"
 #include "support/leak_check.h"
 #include "support/temp_dir.h"
 
@@ -55,16 +56,12 @@ Moment ShotAt(uint64_t frame, double frameTime, bool slowFrames, const TempDir& 
 }
 
 TEST(FixedStepTest, TheScreenshotFrameIsTheSameMomentOfTheGameInEveryRun) {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    UseOffscreenDriverWithoutDisplay();
     [[maybe_unused]] const LeakCheckPause mesa;
     TempDir first, second, third;
     const Moment quick = ShotAt(12, 0, false, first);
     if (quick.code != 0) {
-        const char* required = std::getenv("REDLINE_REQUIRE_GL");
-        if (!required || !*required || std::string(required) == "0")
-            GTEST_SKIP() << "No window could be opened here";
+        if (!GlRequired()) GTEST_SKIP() << "No window could be opened here";
         FAIL() << "no window, though GL is required";
     }
     const Moment slow = ShotAt(12, 0, true, second);

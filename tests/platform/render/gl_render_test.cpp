@@ -23,24 +23,11 @@
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "support/engine_fixture.h"
+#include "support/gl_window.h"
 #include "support/leak_check.h"
 
 namespace redline::test {
 namespace {
-
-/// Without an X11 or Wayland display, SDL draws off-screen through EGL.
-void UseOffscreenDriverWithoutDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
-
-/// scripts/test sets REDLINE_REQUIRE_GL: there a machine without OpenGL fails these tests rather
-/// than skipping them.
-bool GlRequired() {
-    const char* v = std::getenv("REDLINE_REQUIRE_GL");
-    return v && *v && std::string(v) != "0";
-}
 
 bool Near(Color32 c, int r, int g, int b, int tolerance = 12) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/gl_window.h"
 #include "support/leak_check.h"
 
 namespace redline::test {
@@ -133,12 +134,6 @@ constexpr const char* kSettingsCanvas = R"({"objects": [
            {"type": "Text", "fields": {"fontSize": 36, "alignment": "MiddleLeft",
                                        "color": [0.1, 0.1, 0.1, 1]}}]}]}]}]}
 ]})";
-
-void UseOffscreenDriverWithoutDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
 
 struct WindowSize {
     int width;

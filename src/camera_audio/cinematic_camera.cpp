@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 namespace {
@@ -43,7 +44,7 @@ void CinematicCamera::OnFrame() {
 
 void CinematicCamera::OnLateFrame() {
     Transform* watched = target.Get();
-    if (!watched || cameraPositions.empty()) return;
+    if (!watched || cameraPositions.empty() || !RenderSystem::FramesDrawn()) return;
     const Vector3 at = watched->Position();
     float best = std::numeric_limits<float>::infinity();
     for (const Ref<Transform>& spot : cameraPositions) {

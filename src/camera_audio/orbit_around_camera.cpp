@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/math/quaternion.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 
@@ -22,7 +23,7 @@ void OrbitAroundCamera::OnFrame() {
 
 void OrbitAroundCamera::OnLateFrame() {
     Transform* watched = target.Get();
-    if (!watched) return;
+    if (!watched || !RenderSystem::FramesDrawn()) return;
     x += Time::UnscaledDelta() * rotateSpeed;
     const Quaternion r = Quaternion::Euler(0, x, 0);
     Transform& self = GetTransform();

@@ -9,6 +9,7 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "replay/replay_manager.h"
 
 namespace redline {
@@ -74,7 +75,8 @@ void PlayerCamera::FindTarget() {
 }
 
 void PlayerCamera::OnLateFrame() {
-    if (!target) return;
+    // Frames that nobody draws need no camera placed (its sweeps cost as much as a racer's).
+    if (!target || !RenderSystem::FramesDrawn()) return;
     const float dt = Time::Delta();
     switch (cameraMode) {
         case CameraMode::Chase:

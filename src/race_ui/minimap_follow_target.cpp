@@ -1,6 +1,7 @@
 #include "race_ui/minimap_follow_target.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 
@@ -20,7 +21,7 @@ void MinimapFollowTarget::OnFrame() {
 
 void MinimapFollowTarget::OnLateFrame() {
     const Transform* t = target.Get();
-    if (!t) return;
+    if (!t || !RenderSystem::FramesDrawn()) return;
     Transform& self = GetTransform();
     if (followRotation) {
         const Vector3 own = self.EulerAngles();

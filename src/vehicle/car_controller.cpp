@@ -10,6 +10,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/render_system.h"
 #include "race/drift_point_controller.h"
 #include "race/race_manager.h"
 #include "vehicle/vehicle_steps.h"
@@ -164,6 +165,8 @@ void Car_Controller::OnFrame() {
 }
 
 void Car_Controller::WheelAllignment() {
+    // The wheels as they are seen; nothing rides on them.
+    if (!RenderSystem::FramesDrawn()) return;
     for (size_t i = 0; i < wheelcolliderList.size() && i < wheeltransformList.size(); ++i) {
         Transform* visual = wheeltransformList[i].Get();
         if (!visual) continue;

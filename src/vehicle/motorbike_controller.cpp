@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "race/drift_point_controller.h"
 #include "replay/replay_manager.h"
 #include "vehicle/race_scene_hooks.h"
@@ -189,6 +190,8 @@ void Motorbike_Controller::WheelSpin() {
 }
 
 void Motorbike_Controller::WheelAllignment() {
+    // The wheels, the steering and the bars as they are seen; nothing rides on them.
+    if (!RenderSystem::FramesDrawn()) return;
     const float dt = Time::Delta();
     for (size_t i = 0; i < wheelcolliderList.size() && i < wheeltransformList.size(); ++i)
         if (Transform* wheel = wheeltransformList[i].Get())

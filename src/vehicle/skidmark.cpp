@@ -6,6 +6,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 
@@ -112,7 +113,7 @@ void Skidmark::UpdateSkidmarksMesh() {
 }
 
 void Skidmark::OnLateFrame() {
-    if (!updated || !marksMesh) return;
+    if (!updated || !marksMesh || !RenderSystem::FramesDrawn()) return;
     updated = false;
     marksMesh->SetVertices(vertices);
     marksMesh->SetNormals(normals);

@@ -26,7 +26,12 @@ Engine::~Engine() {
         if (r->root) r->root.destroy();
     routines_.clear();
     // Services go last: components talk to them while they are destroyed.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        std::erase_if(serviceLookups_, [gone = services_.back().get()](const ServiceLookup& l) {
+            return l.service == gone;
+        });
+        services_.pop_back();
+    }
     current = nullptr;
 }
 

@@ -112,8 +112,13 @@ public:
     }
     template <class T>
     T* FindService() const {
+        for (const ServiceLookup& l : serviceLookups_)
+            if (l.type == &kServiceType<T>) return static_cast<T*>(l.found);
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                serviceLookups_.push_back({&kServiceType<T>, s.get(), t});
+                return t;
+            }
         return nullptr;
     }
 
@@ -161,6 +166,17 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::unique_ptr<EngineService>> services_;
+    // Services asked for by type, remembered: components ask every frame, and a search by
+    // dynamic_cast walks each service's class tree. Only answers found are kept (a service made
+    // later is found then); a service's entries go with it.
+    template <class T>
+    static constexpr char kServiceType = 0;
+    struct ServiceLookup {
+        const char* type;
+        const EngineService* service;
+        void* found;
+    };
+    mutable std::vector<ServiceLookup> serviceLookups_;
     std::function<void()> inputHook_;
 };
 

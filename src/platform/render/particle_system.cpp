@@ -6,6 +6,7 @@
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 namespace {
@@ -103,7 +104,7 @@ float ParticleSystem::NextRandom() {
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count <= 0) return;
+    if (count <= 0 || !RenderSystem::FramesDrawn()) return;
     if (rng_ == 0) rng_ = NextSeed();
     const int room = ParticleCap() - ParticleCount();
     const int n = std::min(count, room);

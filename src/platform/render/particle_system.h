@@ -3,7 +3,8 @@
 // axis), fly with a start speed, fall with gravity, change colour and size over their life and
 // die after their lifetime. It emits continuously while playing and emission is enabled, and in
 // bursts through Emit(n). Particles are simulated every frame in game time whether or not a
-// window exists, so their number can be read in tests.
+// window exists, so their number can be read in tests; a run whose frames nobody draws (a
+// headless game, see RenderSystem::FramesDrawn) makes none.
 
 #include <cstdint>
 #include <vector>

@@ -156,7 +156,15 @@ std::vector<Camera*> RenderSystem::Cameras() const {
     return out;
 }
 
+bool RenderSystem::FramesDrawn() {
+    const auto* render = Engine::Current().FindService<RenderSystem>();
+    return !render || render->device_ || render->passesWithoutWindow_;
+}
+
 void RenderSystem::LateFrame() {
+    // Particles live a private life (their own random numbers, no collisions): frames that
+    // nobody draws need none of them.
+    if (!device_ && !passesWithoutWindow_) return;
     const float dt = Time::Delta();
     // A system may be made or removed by another's destroy hooks: walk a copy.
     const std::vector<ParticleSystem*> systems = particleSystems_;

@@ -109,6 +109,10 @@ public:
     /// game turns it off, since nobody can see the frames.
     void SetPassesWithoutWindow(bool on) { passesWithoutWindow_ = on; }
     bool PassesWithoutWindow() const { return passesWithoutWindow_; }
+    /// Whether the current engine's frames are drawn (in a window, or passed without one): what
+    /// only places things for the eye (cameras, particles) can rest while they are not. An engine
+    /// without a render system counts as drawn, as a new render system would.
+    static bool FramesDrawn();
 
     /// Enabled cameras on active objects, in drawing order (depth, then the order enabled).
     std::vector<Camera*> Cameras() const;

@@ -135,7 +135,7 @@ void Statistics::CalculateRaceTimes() {
 void Statistics::CheckForWrongway() {
     goingWrongway = wrongwayTimer >= kWrongwayWarningDelay;
     if (!target) return;
-    const float a = std::fabs(target->EulerAngles().y - GetTransform().EulerAngles().y);
+    const float a = std::fabs(target->Rotation().Yaw() - GetTransform().Rotation().Yaw());
     const bool facingBack = a >= kWrongwayMinAngle && a <= kWrongwayMaxAngle;
     if (facingBack && RacerBodySpeed(GetGameObject()) >= kWrongwayMinSpeed)
         wrongwayTimer += Time::Delta();
@@ -155,7 +155,7 @@ void Statistics::CheckForRespawn() {
     }
     if (CheckForEscape()) return;
     RaceManager& race = *RaceManager::instance;
-    const float roll = GetTransform().LocalEulerAngles().z;
+    const float roll = GetTransform().LocalRotation().Roll();
     const bool flipped = roll > kFlippedMinRoll && roll < kFlippedMaxRoll;
     if (!flipped && !(race.forceWrongwayRespawn && goingWrongway)) {
         reviveTimer = 0;

@@ -282,7 +282,7 @@ void Motorbike_Controller::SteerHelper() {
         wheel->GetGroundHit(hit);
         if (hit.normal == Vector3::Zero()) return;  // a wheel in the air gets no help
     }
-    const float yaw = rigid->Rotation().EulerAngles().y;
+    const float yaw = rigid->Rotation().Yaw();
     if (std::fabs(currentRotation - yaw) < 10) {
         const Quaternion turn =
             Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::Up());
@@ -330,7 +330,7 @@ void Motorbike_Controller::LeanChassis() {
     lean = Clamp(Lerp(lean, target, Time::Delta() * leanDamping), -maxLeanAngle, maxLeanAngle);
 
     Transform& chassisTransform = chassis->GetTransform();
-    chassisTransform.SetLocalEulerAngles({0, chassisTransform.LocalEulerAngles().y, lean});
+    chassisTransform.SetLocalEulerAngles({0, chassisTransform.LocalRotation().Yaw(), lean});
 
     // The physical bike never rolls; only its chassis does.
     const Vector3 e = rigid->Rotation().EulerAngles();

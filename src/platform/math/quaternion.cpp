@@ -44,31 +44,48 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
            AngleAxis(z, Vector3::Forward());
 }
 
-Vector3 Quaternion::EulerAngles() const {
-    Quaternion n = Normalized();
-    double qx = n.x, qy = n.y, qz = n.z, qw = n.w;
-    // Entries of the rotation matrix R = Ry(yaw) * Rx(pitch) * Rz(roll) that the angles come from.
-    double r02 = 2.0 * (qx * qz + qw * qy);
-    double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
-    double r12 = 2.0 * (qy * qz - qw * qx);        // -sin(pitch)
-    double r10 = 2.0 * (qx * qy + qw * qz);        // cos(pitch) * sin(roll)
-    double r11 = 1.0 - 2.0 * (qx * qx + qz * qz);  // cos(pitch) * cos(roll)
-    double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
-    double pitch = std::atan2(-r12, cosPitch);
-    double yaw = 0.0;
-    double roll = 0.0;
-    if (cosPitch > 1e-6) {
-        yaw = std::atan2(r02, r22);
-        roll = std::atan2(r10, r11);
-    } else {
-        // Gimbal pole: yaw and roll turn about the same axis; put it all in yaw.
-        double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
-        double r20 = 2.0 * (qx * qz - qw * qy);
-        yaw = std::atan2(-r20, r00);
+namespace {
+
+/// Entries of the rotation matrix R = Ry(yaw) * Rx(pitch) * Rz(roll) that the Euler angles come
+/// from, of the normalised rotation.
+struct EulerTerms {
+    explicit EulerTerms(const Quaternion& q) {
+        const Quaternion n = q.Normalized();
+        qx = n.x, qy = n.y, qz = n.z, qw = n.w;
+        r10 = 2.0 * (qx * qy + qw * qz);        // cos(pitch) * sin(roll)
+        r11 = 1.0 - 2.0 * (qx * qx + qz * qz);  // cos(pitch) * cos(roll)
+        cosPitch = std::sqrt(r10 * r10 + r11 * r11);
     }
-    constexpr double kToDeg = 180.0 / 3.14159265358979323846;
-    return {WrapDegrees(pitch * kToDeg), WrapDegrees(yaw * kToDeg), WrapDegrees(roll * kToDeg)};
+    double Pitch() const {
+        const double r12 = 2.0 * (qy * qz - qw * qx);  // -sin(pitch)
+        return std::atan2(-r12, cosPitch);
+    }
+    double Yaw() const {
+        if (!AtPole()) return std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy));
+        // Gimbal pole: yaw and roll turn about the same axis; put it all in yaw.
+        const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        const double r20 = 2.0 * (qx * qz - qw * qy);
+        return std::atan2(-r20, r00);
+    }
+    double Roll() const { return AtPole() ? 0.0 : std::atan2(r10, r11); }
+    bool AtPole() const { return !(cosPitch > 1e-6); }
+
+    double qx, qy, qz, qw, r10, r11, cosPitch;
+};
+
+constexpr double kToDeg = 180.0 / 3.14159265358979323846;
+
+}  // namespace
+
+Vector3 Quaternion::EulerAngles() const {
+    const EulerTerms t(*this);
+    return {WrapDegrees(t.Pitch() * kToDeg), WrapDegrees(t.Yaw() * kToDeg),
+            WrapDegrees(t.Roll() * kToDeg)};
 }
+
+float Quaternion::Yaw() const { return WrapDegrees(EulerTerms(*this).Yaw() * kToDeg); }
+float Quaternion::Pitch() const { return WrapDegrees(EulerTerms(*this).Pitch() * kToDeg); }
+float Quaternion::Roll() const { return WrapDegrees(EulerTerms(*this).Roll() * kToDeg); }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 unit = axis.Normalized();

@@ -28,6 +28,10 @@ struct Quaternion {
     /// The Euler angles (pitch x, yaw y, roll z) in degrees, each in [0, 360). At the poles
     /// (pitch 90 or 270) roll reads back as 0 and the whole turn about Up is put in yaw.
     Vector3 EulerAngles() const;
+    /// One of the Euler angles alone, the same value as EulerAngles().y (.x, .z) for less work.
+    float Yaw() const;
+    float Pitch() const;
+    float Roll() const;
 
     /// Rotation of `degrees` about `axis` (need not be unit); identity for a zero axis.
     static Quaternion AngleAxis(float degrees, Vector3 axis);

@@ -75,6 +75,23 @@ TEST(QuaternionTest, EulerAnglesAtThePolesDescribeTheSameRotation) {
     }
 }
 
+TEST(QuaternionTest, SingleAnglesAreTheEulerAnglesToTheBit) {
+    // Races depend on these to the last bit: each angle alone must be what EulerAngles gives,
+    // the poles and an unnormalised rotation included.
+    const Quaternion cases[] = {
+        Quaternion::Euler(10, 20, 30),       Quaternion::Euler(-85, 181, 179),
+        Quaternion::Euler(90, 30, 20),       Quaternion::Euler(-90, 300, 5),
+        Quaternion::Euler(0, 180, 0),        Quaternion{0.2f, -0.4f, 0.1f, 3.0f},
+        Quaternion::Euler(89.9999f, 10, 50),
+    };
+    for (const Quaternion& q : cases) {
+        const Vector3 e = q.EulerAngles();
+        EXPECT_EQ(q.Pitch(), e.x);
+        EXPECT_EQ(q.Yaw(), e.y);
+        EXPECT_EQ(q.Roll(), e.z);
+    }
+}
+
 TEST(QuaternionTest, LookRotation) {
     Vector3 forward = Vector3{1.0f, 0.5f, -2.0f}.Normalized();
     Quaternion q = Quaternion::LookRotation(forward);

@@ -46,10 +46,19 @@ int64_t TruncateSaturating(double v) {
     return static_cast<int64_t>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
-std::string TwoDigits(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    return value < 0 ? "-" + digits : digits;
+// Appends the value with at least two digits (a minus sign before them when negative). Every
+// racer's clocks are written out every frame: no string is made on the way.
+void AppendTwoDigits(std::string& out, int64_t value) {
+    char digits[20];
+    uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (n < 2) digits[n++] = '0';
+    if (value < 0) out += '-';
+    while (n > 0) out += digits[--n];
 }
 
 // The scene's objects come to life one by one in file order, so a DataLoader placed after the
@@ -278,8 +287,13 @@ std::string RaceManager::FormatTime(float time) {
     const double minutes = std::floor(time / 60.0f);
     const int64_t seconds = TruncateSaturating(time) % 60;
     const int64_t hundredths = TruncateSaturating(time * 100.0f) % 100;
-    return TwoDigits(TruncateSaturating(minutes)) + ":" + TwoDigits(seconds) + ":" +
-           TwoDigits(hundredths);
+    std::string text;
+    AppendTwoDigits(text, TruncateSaturating(minutes));
+    text += ':';
+    AppendTwoDigits(text, seconds);
+    text += ':';
+    AppendTwoDigits(text, hundredths);
+    return text;
 }
 
 void RaceManager::Fields(FieldVisitor& v) {

@@ -228,6 +228,7 @@ TEST_F(RaceManagerTest, FormatTime) {
     const std::pair<float, const char*> cases[] = {
         {0.0f, "00:00:00"},   {59.999f, "00:59:99"}, {-0.5f, "-01:00:-50"},
         {83.456f, "01:23:45"}, {3725.0f, "62:05:00"}, {600.25f, "10:00:25"},
+        {-3725.0f, "-63:-05:00"}, {1e30f, "9000000000000000000:00:00"},
     };
     for (const auto& [time, text] : cases) EXPECT_EQ(RaceManager::FormatTime(time), text) << time;
 }

@@ -21,6 +21,8 @@
 // Only active-and-enabled behaviours get the per-frame, per-step and contact hooks. Behaviours run
 // in a stable order: scene file order, then creation order for objects made at run time.
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/core/field.h"
@@ -44,9 +46,11 @@ public:
     void StopAllRoutines();
 
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The empty defaults of the per-step and per-frame hooks tell the engine so: it calls them no
+    // more (most behaviours act in one of the three, many in none).
+    virtual void OnPhysicsStep() { idleHooks_ |= kIdlePhysicsStep; }
+    virtual void OnFrame() { idleHooks_ |= kIdleFrame; }
+    virtual void OnLateFrame() { idleHooks_ |= kIdleLateFrame; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -60,9 +64,12 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    static constexpr uint8_t kIdlePhysicsStep = 1, kIdleFrame = 2, kIdleLateFrame = 4;
     bool enabled_ = true;
     bool started_ = false;
     bool startQueued_ = false;
+    bool registered_ = false;
+    uint8_t idleHooks_ = 0;
 };
 
 }  // namespace redline

@@ -56,10 +56,11 @@ void Engine::Tick(float frameSeconds) {
     PhysicsSteps();
 
     RunStarts();
-    ForEachBehaviour([](Behaviour& b) { b.OnFrame(); });
+    ForEachBehaviour(kFrameHooks, Behaviour::kIdleFrame, [](Behaviour& b) { b.OnFrame(); });
     ResumeRoutines(RoutinePass::Frame);
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate();
-    ForEachBehaviour([](Behaviour& b) { b.OnLateFrame(); });
+    ForEachBehaviour(kLateFrameHooks, Behaviour::kIdleLateFrame,
+                     [](Behaviour& b) { b.OnLateFrame(); });
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->LateFrame();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();
     ResumeRoutines(RoutinePass::EndOfFrame);
@@ -78,7 +79,8 @@ void Engine::PhysicsSteps() {
         t.inPhysicsStep = true;
         t.delta = t.fixedDelta;
         RunStarts();
-        ForEachBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+        ForEachBehaviour(kPhysicsStepHooks, Behaviour::kIdlePhysicsStep,
+                         [](Behaviour& b) { b.OnPhysicsStep(); });
         for (size_t i = 0; i < services_.size(); ++i) services_[i]->PhysicsStep(t.fixedDelta);
         t.inPhysicsStep = false;
     }
@@ -86,18 +88,23 @@ void Engine::PhysicsSteps() {
 }
 
 template <class Hook>
-void Engine::ForEachBehaviour(Hook hook) {
+void Engine::ForEachBehaviour(HookList list, uint8_t idleBit, Hook hook) {
+    std::vector<Behaviour*>& behaviours = hookLists_[list];
     // Behaviours made during the pass are not started yet and wait for the next one.
-    const size_t n = behaviours_.size();
+    const size_t n = behaviours.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) hook(*b);
+        Behaviour* b = behaviours[i];
+        if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+        hook(*b);
+        // Still there (not destroyed by its own hook) and found to do nothing here: gone.
+        if (behaviours[i] == b && (b->idleHooks_ & idleBit)) behaviours[i] = nullptr;
     }
 }
 
 void Engine::Register(Component* component) {
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
-        behaviours_.push_back(b);
+        for (std::vector<Behaviour*>& list : hookLists_) list.push_back(b);
+        b->registered_ = true;
         ++liveBehaviours_;
     }
 }
@@ -123,7 +130,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::CompactBehaviours() {
-    std::erase(behaviours_, nullptr);
+    for (std::vector<Behaviour*>& list : hookLists_) std::erase(list, nullptr);
 }
 
 // ---- objects ----------------------------------------------------------------------------------
@@ -209,9 +216,10 @@ void Engine::DestroyComponent(Component& c) {
     if (c.created_) c.OnDestroy();
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         StopRoutines(b, 0);
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (it != behaviours_.end()) {
-            *it = nullptr;
+        for (std::vector<Behaviour*>& list : hookLists_)
+            if (auto it = std::find(list.begin(), list.end(), b); it != list.end()) *it = nullptr;
+        if (b->registered_) {
+            b->registered_ = false;
             --liveBehaviours_;
         }
     }

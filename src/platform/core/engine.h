@@ -14,6 +14,8 @@
 //   7. resume routines waiting for the end of the frame
 //   8. deferred destroys, then the services' end of frame (a requested scene change)
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,8 +143,10 @@ private:
     void QueueStart(Behaviour* behaviour);
     void RunStarts();
     void PhysicsSteps();
+    /// The behaviours each per-step or per-frame hook goes to, in the order they came to life.
+    enum HookList : uint8_t { kPhysicsStepHooks, kFrameHooks, kLateFrameHooks, kHookLists };
     template <class Hook>
-    void ForEachBehaviour(Hook hook);
+    void ForEachBehaviour(HookList list, uint8_t idleBit, Hook hook);
     RoutineId StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutines(const Behaviour* owner, uint64_t id);
     void ResumeRoutines(RoutinePass pass);
@@ -155,7 +159,9 @@ private:
     TimeState time_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
-    std::vector<Behaviour*> behaviours_;
+    // A behaviour leaves a list once its hook turns out to be the empty default; destroyed ones
+    // leave as null, swept out at the end of the frame.
+    std::array<std::vector<Behaviour*>, kHookLists> hookLists_;
     size_t liveBehaviours_ = 0;
     std::vector<HandleId> pendingStarts_;
     std::vector<std::unique_ptr<RoutineState>> routines_;

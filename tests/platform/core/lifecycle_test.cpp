@@ -129,6 +129,37 @@ TEST_F(LifecycleTest, GetComponentFollowsComponentsComingAndGoing) {
     EXPECT_EQ(o->GetComponent<Behaviour>(), second);
 }
 
+/// Acts after the frame only; its other per-frame hooks are the empty defaults.
+class LateOnly : public Behaviour {
+    REDLINE_COMPONENT(LateOnly)
+    void OnLateFrame() override { Journal().push_back(GetGameObject().Name() + ".OnLateFrame"); }
+};
+
+// The engine stops calling a behaviour's empty default hooks, which must change nothing of what
+// runs, nor its order, from the first frame on; a behaviour with no hooks at all still counts.
+TEST_F(LifecycleTest, BehavioursWithEmptyHooksLeaveNoGapsInTheOrder) {
+    auto frames = [](GameObject* o) { o->AddComponent<Recorder>()->recordFrames = true; };
+    frames(CreateGameObject("A"));
+    CreateGameObject("B")->AddComponent<LateOnly>();
+    GameObject* idle = CreateGameObject("Idle");
+    idle->AddComponent<Marker>();
+    frames(CreateGameObject("C"));
+    const size_t behaviours = Engine::Current().BehaviourCount();
+    Tick(1, 0.02f);
+    Journal().clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        Tick(1, 0.02f);
+        EXPECT_THAT(Journal(), ElementsAre("A.OnPhysicsStep", "C.OnPhysicsStep", "A.OnFrame",
+                                           "C.OnFrame", "A.OnLateFrame", "B.OnLateFrame",
+                                           "C.OnLateFrame"))
+            << "frame " << frame;
+        Journal().clear();
+    }
+    Destroy(idle);
+    Tick();
+    EXPECT_EQ(Engine::Current().BehaviourCount(), behaviours - 1);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTimeAndDestroyNowFreesAtOnce) {
     GameObject* later = CreateGameObject("Later");
     Ref<GameObject> laterRef = later;

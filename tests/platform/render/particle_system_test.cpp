@@ -1,5 +1,6 @@
 // Particle systems without a window: continuous emission, bursts while emission is off, the
-// lifetime, gravity, the quality level's particle budget and scene-file set-up.
+// lifetime, gravity, the quality level's particle budget, scene-file set-up, and none at all
+// where nobody draws the frames.
 
 #include "platform/render/particle_system.h"
 
@@ -61,6 +62,21 @@ TEST_F(ParticleSystemTest, WithEmissionOffOnlyBurstsEmit) {
     ps->Emit(0);
     ps->Emit(-3);
     EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+// A headless game draws nothing: its effects make no particles, continuous or burst, and start
+// again as soon as frames are drawn.
+TEST_F(ParticleSystemTest, FramesNobodyDrawsMakeNoParticles) {
+    ParticleSystem* ps = MakeSystem();
+    RenderSystem::Get().SetPassesWithoutWindow(false);
+    EXPECT_FALSE(RenderSystem::FramesDrawn());
+    Simulate(0.5);
+    ps->Emit(5);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    RenderSystem::Get().SetPassesWithoutWindow(true);
+    ps->Emit(5);
+    Simulate(0.5);
+    EXPECT_NEAR(ps->ParticleCount(), 20, 1);
 }
 
 TEST_F(ParticleSystemTest, ParticlesFlyAndFall) {

@@ -31,6 +31,12 @@ std::string WithoutInstanceSuffix(std::string name) {
     return name;
 }
 
+/// Whether `name` is the name of a copy of an object named `original` ("<original>(Clone)").
+bool IsCloneOf(std::string_view name, std::string_view original) {
+    return name.size() == original.size() + kCloneSuffix.size() && name.starts_with(original) &&
+           name.ends_with(kCloneSuffix);
+}
+
 }  // namespace
 
 void Wheels::Fields(FieldVisitor& v) {
@@ -119,9 +125,8 @@ void Wheels::ApplySurface(const Row& row) {
         if (playing) skidAudioSource->Play();
     }
     if (row.skidParticle) {
-        const std::string cloneName = row.skidParticle->Name() + std::string(kCloneSuffix);
         for (const auto& child : GetGameObject().Children())
-            if (child->Name() == cloneName) {
+            if (IsCloneOf(child->Name(), row.skidParticle->Name())) {
                 if (auto* particles = child->GetComponent<ParticleSystem>())
                     particleToEmit = particles;
                 break;
@@ -141,9 +146,21 @@ void Wheels::ApplySurface(const Row& row) {
 void Wheels::DetectPhysicMaterial() {
     if (!wheelHit.collider) return;
     currentPhysicMaterial = wheelHit.collider->Material();
-    const std::string name = WithoutInstanceSuffix(currentPhysicMaterial->name);
-    for (const PhysicMaterialSurface& row : surfaceManager->physicMaterialSurface)
-        if (row.physicMaterial && row.physicMaterial->name == name) ApplySurface(row);
+    // A wheel stays on one material for long: its rows are looked up by name only when the
+    // material (or its name, or the table) changes.
+    const std::vector<PhysicMaterialSurface>& rows = surfaceManager->physicMaterialSurface;
+    if (currentPhysicMaterial != matchedMaterial_ || currentPhysicMaterial->name != matchedName_ ||
+        rows.size() != matchedTableSize_) {
+        matchedMaterial_ = currentPhysicMaterial;
+        matchedName_ = currentPhysicMaterial->name;
+        matchedTableSize_ = rows.size();
+        matchedRows_.clear();
+        const std::string name = WithoutInstanceSuffix(matchedName_);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].physicMaterial && rows[i].physicMaterial->name == name)
+                matchedRows_.push_back(i);
+    }
+    for (size_t i : matchedRows_) ApplySurface(rows[i]);
 }
 
 void Wheels::DetectTerrainTexture() {

@@ -79,6 +79,12 @@ private:
     void DetectTerrainTexture();
     void Emit();
 
+    // The surface rows last matched by material name, and what they were matched for.
+    const PhysicMaterial* matchedMaterial_ = nullptr;
+    std::string matchedName_;
+    size_t matchedTableSize_ = 0;
+    std::vector<size_t> matchedRows_;
+
     /// Each terrain layer's texture, loaded once.
     std::vector<std::shared_ptr<Texture>> layerTextures_;
 };

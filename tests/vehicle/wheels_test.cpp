@@ -136,6 +136,14 @@ TEST_F(WheelsTest, MaterialRowsMatchTheColliderMaterialByNameWithoutInstance) {
     // An on-road surface makes nothing while the wheel does not skid.
     EXPECT_EQ(w.particleToEmit->ParticleCount(), 0);
     EXPECT_EQ(w.lastSkid, -1);
+
+    // The ground's material renamed under the wheel: the rows follow at the next frame.
+    w.wheelHit.collider->Material()->name = "Grass (Instance)";
+    Tick();
+    EXPECT_FALSE(w.useSkidmarks);
+    EXPECT_FALSE(w.wheelOnPenaltySurface);
+    ASSERT_TRUE(w.particleToEmit);
+    EXPECT_EQ(w.particleToEmit->GetGameObject().Name(), "Dust(Clone)");
 }
 
 TEST_F(WheelsTest, OffRoadSurfacesEmitWhileTheBikeRollsFasterThan5MetresPerSecond) {

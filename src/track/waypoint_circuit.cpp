@@ -38,8 +38,9 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     if (!(Length > 0)) return points[0];
 
     const float d = dist - std::floor(dist / Length) * Length;
-    int k = 0;
-    while (k < n && distances[k] < d) ++k;
+    // The first point at or past the distance (the distances only grow along the route).
+    const int k = static_cast<int>(
+        std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
 
     p1n = (k - 1 + n) % n;
     p2n = k;

@@ -73,6 +73,8 @@ private:
     void BuildScenery(GameObject& parent, const TrackPath& path);
 
     std::vector<Vector3> centreLine_;
+    /// Whether the track being built will be drawn (see Build()).
+    bool drawn_ = true;
     Ref<GameObject> generated_;
 };
 

@@ -60,6 +60,12 @@ RenderSystem& RenderSystem::Get() {
     return Engine::Current().Service<RenderSystem>();
 }
 
+bool RenderSystem::FramesDrawn() {
+    const Engine* engine = Engine::CurrentOrNull();
+    const RenderSystem* render = engine ? engine->FindService<RenderSystem>() : nullptr;
+    return !render || render->DrawsFrames();
+}
+
 bool RenderSystem::OpenWindow(const WindowSettings& settings) {
     if (device_) return true;
     std::string error;

@@ -21,6 +21,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
 #include "track/waypoint_circuit.h"
@@ -29,14 +30,16 @@ namespace redline {
 
 namespace {
 
-std::shared_ptr<Mesh> ToMesh(const MeshData& data, std::string name) {
+/// The drawn mesh of `data`, which it takes over. No tangents: none of the track's materials
+/// reads them.
+std::shared_ptr<Mesh> ToMesh(MeshData&& data, std::string name) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = std::move(name);
-    mesh->SetVertices(data.vertices);
-    mesh->SetNormals(data.normals);
-    mesh->SetUVs(data.uvs);
-    mesh->SetTriangles(data.triangles);
-    mesh->RecalculateTangents();
+    mesh->SetVertices(std::move(data.vertices));
+    mesh->SetNormals(std::move(data.normals));
+    mesh->SetUVs(std::move(data.uvs));
+    mesh->SetTriangles(std::move(data.triangles));
+    data = {};
     return mesh;
 }
 
@@ -54,17 +57,25 @@ GameObject* MakeInactiveChild(GameObject& parent, std::string name, int layer) {
     return object;
 }
 
-/// A drawn mesh on its own child, solid through a static mesh collider when `surface` is set.
-GameObject* MakeMeshObject(GameObject& parent, std::string name, int layer, const MeshData& data,
+/// A mesh on its own child, drawn when `drawn` and solid through a static mesh collider when
+/// `solid`; it takes over `data`.
+GameObject* MakeMeshObject(GameObject& parent, std::string name, int layer, MeshData&& data,
                            std::shared_ptr<Material> material,
-                           std::shared_ptr<PhysicMaterial> surface, bool solid) {
+                           std::shared_ptr<PhysicMaterial> surface, bool solid, bool drawn) {
     GameObject* object = MakeInactiveChild(parent, name, layer);
-    object->AddComponent<MeshFilter>()->mesh = ToMesh(data, name);
-    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material ? material
-                                                                     : Material::Default());
+    std::shared_ptr<TriangleMesh> shape;
+    if (solid && drawn)
+        shape = std::make_shared<TriangleMesh>(data.vertices, data.triangles);
+    else if (solid)
+        shape = std::make_shared<TriangleMesh>(std::move(data.vertices), std::move(data.triangles));
+    if (drawn) {
+        object->AddComponent<MeshFilter>()->mesh = ToMesh(std::move(data), name);
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material ? material
+                                                                         : Material::Default());
+    }
     if (solid) {
         auto* collider = object->AddComponent<MeshCollider>();
-        collider->sharedMesh = std::make_shared<TriangleMesh>(data.vertices, data.triangles);
+        collider->sharedMesh = std::move(shape);
         collider->sharedMaterial = std::move(surface);
     }
     object->SetActive(true);
@@ -181,19 +192,24 @@ bool TrackBuilder::Build() {
     }
     GameObject* root = MakeChild(GetGameObject(), "Generated", layer);
     generated_ = root;
+    // Where nothing is drawn (a headless run), the track is only what racers touch: no drawn
+    // meshes, no splat map, no scenery. The scenery's draws come from its own generator and it
+    // comes last, so leaving it out changes nothing else.
+    drawn_ = RenderSystem::FramesDrawn();
     BuildTerrain(*root, path, layer);
     BuildRoad(*root, path, layer);
     BuildBarriers(*root, path, layer);
-    BuildScenery(*root, path);
+    if (drawn_) BuildScenery(*root, path);
     return true;
 }
 
 void TrackBuilder::BuildRoad(GameObject& parent, const TrackPath& path, int layer) {
     MakeMeshObject(parent, "Road", layer, BuildRoadRibbon(path, parameters), roadMaterial,
-                   roadSurface, true);
+                   roadSurface, true, drawn_);
     MeshData kerbs = BuildKerbs(path, parameters);
     if (!kerbs.triangles.empty())
-        MakeMeshObject(parent, "Kerbs", layer, kerbs, kerbMaterial, kerbSurface, true);
+        MakeMeshObject(parent, "Kerbs", layer, std::move(kerbs), kerbMaterial, kerbSurface, true,
+                       drawn_);
 }
 
 void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int layer) {
@@ -202,8 +218,16 @@ void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int 
     const float height = parameters.barrierHeight;
     GameObject* barriers = MakeChild(parent, "Barriers", layer);
     const std::vector<BarrierPiece> pieces = redline::BuildBarriers(path, parameters);
-    for (const BarrierPiece& piece : pieces)
-        AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
+    if (drawn_) {
+        // Five faces of four corners each per piece.
+        const size_t corners = pieces.size() * 20;
+        visual.vertices.reserve(corners);
+        visual.normals.reserve(corners);
+        visual.uvs.reserve(corners);
+        visual.triangles.reserve(pieces.size() * 30);
+        for (const BarrierPiece& piece : pieces)
+            AppendBox(visual, piece.centre, piece.yaw, {thickness, height, piece.length}, 4.0f);
+    }
     // The barrier's centre line at ground level, through the pieces' ends; where two pieces
     // meet, at the height between theirs.
     const float lift = height * 0.5f - parameters.groundDrop;
@@ -228,7 +252,8 @@ void TrackBuilder::BuildBarriers(GameObject& parent, const TrackPath& path, int 
         }
         BuildBarrierSolids(*barriers, ends, side, layer);
     }
-    barriers->AddComponent<MeshFilter>()->mesh = ToMesh(visual, "Barriers");
+    if (!drawn_) return;
+    barriers->AddComponent<MeshFilter>()->mesh = ToMesh(std::move(visual), "Barriers");
     barriers->AddComponent<MeshRenderer>()->SetSharedMaterial(
         barrierMaterial ? barrierMaterial : ColourMaterial("Barrier", {0.8f, 0.8f, 0.82f, 1}));
 }
@@ -313,10 +338,18 @@ void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int l
     data->SetAlphamaps(grid.alphamapResolution, grid.alphamaps);
     object->AddComponent<Terrain>()->terrainData = data;
     object->AddComponent<TerrainCollider>();
+    if (!drawn_) {
+        object->SetActive(true);
+        return;
+    }
 
     // The drawn ground: the same grid as a mesh, textured by the weight map.
     MeshData mesh;
     const int res = grid.resolution;
+    const size_t points = static_cast<size_t>(res) * res;
+    mesh.vertices.reserve(points);
+    mesh.uvs.reserve(points);
+    mesh.triangles.reserve(static_cast<size_t>(res - 1) * (res - 1) * 6);
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x) {
             float u = static_cast<float>(x) / static_cast<float>(res - 1);
@@ -331,7 +364,7 @@ void TrackBuilder::BuildTerrain(GameObject& parent, const TrackPath& path, int l
                                   {a, a + res, a + 1, a + 1, a + res, a + res + 1});
         }
     ComputeNormals(mesh);
-    object->AddComponent<MeshFilter>()->mesh = ToMesh(mesh, "Terrain");
+    object->AddComponent<MeshFilter>()->mesh = ToMesh(std::move(mesh), "Terrain");
 
     const int ares = grid.alphamapResolution;
     auto control = std::make_shared<Texture2D>(ares, ares, false);
@@ -380,11 +413,16 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
     auto banner = ColourMaterial("Banner", {0.95f, 0.95f, 0.95f, 1});
 
     // Every piece of scenery of one material goes into one mesh: a few hundred trees cost a
-    // handful of draws, and nothing per frame.
+    // handful of draws, and nothing per frame. The pieces are placed first and the meshes made
+    // after, each at its final size.
+    struct Piece {
+        PrimitiveType type;
+        Matrix4x4 pose;
+    };
     struct Batch {
         const char* name;
         std::shared_ptr<Material> material;
-        MeshData mesh;
+        std::vector<Piece> pieces;
     };
     std::vector<Batch> batches;
     auto place = [&](PrimitiveType type, const std::shared_ptr<Material>& material,
@@ -392,8 +430,8 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         auto batch = std::find_if(batches.begin(), batches.end(),
                                   [&](const Batch& b) { return b.material == material; });
         if (batch == batches.end()) batch = batches.insert(batches.end(), {name, material, {}});
-        AppendMesh(batch->mesh, *Mesh::Primitive(type),
-                   Matrix4x4::TRS(position, Quaternion::Euler(0, yaw, 0), scale));
+        batch->pieces.push_back(
+            {type, Matrix4x4::TRS(position, Quaternion::Euler(0, yaw, 0), scale)});
     };
 
     // Beside the track, never on it: a random point along the route, pushed out sideways past
@@ -468,9 +506,23 @@ void TrackBuilder::BuildScenery(GameObject& parent, const TrackPath& path) {
         place(PrimitiveType::Box, banner, "Start Gantry Banner", start + Vector3{0, 6.6f, 0},
               {2 * span + 0.6f, 1.4f, 0.4f}, yaw);
     }
-    for (const Batch& batch : batches) {
+    for (Batch& batch : batches) {
+        size_t vertices = 0, indices = 0;
+        for (const Piece& piece : batch.pieces) {
+            const Mesh& shape = *Mesh::Primitive(piece.type);
+            vertices += shape.Vertices().size();
+            indices += shape.Triangles().size();
+        }
+        MeshData mesh;
+        mesh.vertices.reserve(vertices);
+        mesh.normals.reserve(vertices);
+        mesh.uvs.reserve(vertices);
+        mesh.triangles.reserve(indices);
+        for (const Piece& piece : batch.pieces)
+            AppendMesh(mesh, *Mesh::Primitive(piece.type), piece.pose);
+        batch.pieces = {};
         GameObject* object = MakeChild(*scenery, batch.name, LayerTable::kDefault);
-        object->AddComponent<MeshFilter>()->mesh = ToMesh(batch.mesh, batch.name);
+        object->AddComponent<MeshFilter>()->mesh = ToMesh(std::move(mesh), batch.name);
         object->AddComponent<MeshRenderer>()->SetSharedMaterial(batch.material);
     }
 }

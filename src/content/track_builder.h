@@ -3,7 +3,8 @@
 // a terrain (grass and dirt layers, solid through a height field) flattened under the road, the
 // road ribbon with its own surface, kerbs on the bends, barriers along both sides, and scenery
 // (trees, rocks, a grandstand and a gantry over the start). Everything it makes goes under a
-// "Generated" child of its object, rebuilt from scratch by Build().
+// "Generated" child of its object, rebuilt from scratch by Build(). Where no frames are drawn
+// (RenderSystem::FramesDrawn(), false in a headless run) it makes only the solid track.
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,8 @@ private:
     void BuildScenery(GameObject& parent, const TrackPath& path);
 
     std::vector<Vector3> centreLine_;
+    /// Whether the track being built will be drawn (see Build()).
+    bool drawn_ = true;
     Ref<GameObject> generated_;
 };
 

@@ -72,38 +72,27 @@ public:
         }
     }
 
-    /// The closest road point in the ground plane, when one lies within the reach.
-    Nearest Find(float x, float z) const {
-        Stretches s = FindStretches(x, z);
-        return s.count > 0 ? s.nearest[0] : Nearest{};
+    /// How far the closest road point in the ground plane is, when one lies within the reach;
+    /// infinity otherwise.
+    float NearestDistance(float x, float z) const {
+        Collect(x, z);
+        float nearest = kInfinity;
+        for (const Nearest& c : candidates_) nearest = std::min(nearest, c.distance);
+        return nearest;
     }
 
     /// The closest point of each stretch of road within the reach, nearest first. Points count
     /// as one stretch when they lie closer than twice the reach to each other along the route.
     Stretches FindStretches(float x, float z) const {
         Stretches found;
-        int cx = CellX(x);
-        int cz = CellZ(z);
-        if (cx < 0 || cz < 0 || cx >= columns_ || cz >= rows_) return found;
-        const std::vector<int>& cell = cells_[static_cast<size_t>(cz) * columns_ + cx];
-        std::vector<Nearest> candidates;
-        candidates.reserve(cell.size());
-        for (int i : cell) {
-            Vector3 a = path_.Point(i);
-            Vector3 b = path_.Point(i + 1);
-            Vector3 ab = Flat(b - a);
-            Vector3 ap{x - a.x, 0, z - a.z};
-            float len2 = ab.SqrMagnitude();
-            float t = len2 > 0 ? Clamp01(Vector3::Dot(ap, ab) / len2) : 0.0f;
-            float d = (ap - ab * t).Magnitude();
-            if (d > reach_) continue;
-            float along = path_.Distance(i) + (path_.Distance(i + 1) - path_.Distance(i)) * t;
-            candidates.push_back({d, a.y + (b.y - a.y) * t, along});
-        }
-        std::sort(candidates.begin(), candidates.end(),
+        Collect(x, z);
+        // Points of neighbouring segments are often exactly as near (where both end at their
+        // shared corner); which of them comes first is this sort's, and the ground's heights
+        // follow from it to the last bit.
+        std::sort(candidates_.begin(), candidates_.end(),
                   [](const Nearest& l, const Nearest& r) { return l.distance < r.distance; });
         float loop = path_.Length();
-        for (const Nearest& c : candidates) {
+        for (const Nearest& c : candidates_) {
             bool separate = true;
             for (int k = 0; k < found.count && separate; ++k) {
                 float gap = std::abs(c.along - found.nearest[k].along);
@@ -117,6 +106,29 @@ public:
     }
 
 private:
+    /// The closest point of every segment of road within the reach of (x, z), into candidates_.
+    void Collect(float x, float z) const {
+        candidates_.clear();
+        const std::vector<int>& cell = cells_[static_cast<size_t>(CellZ(z)) * columns_ + CellX(x)];
+        // Segments clearly out of reach are passed over before the square root (the margin
+        // keeps every segment the exact test below would keep).
+        const float outOfReach2 = reach_ * reach_ * 1.001f;
+        for (int i : cell) {
+            Vector3 a = path_.Point(i);
+            Vector3 b = path_.Point(i + 1);
+            Vector3 ab = Flat(b - a);
+            Vector3 ap{x - a.x, 0, z - a.z};
+            float len2 = ab.SqrMagnitude();
+            float t = len2 > 0 ? Clamp01(Vector3::Dot(ap, ab) / len2) : 0.0f;
+            const Vector3 off = ap - ab * t;
+            if (off.SqrMagnitude() > outOfReach2) continue;
+            float d = off.Magnitude();
+            if (d > reach_) continue;
+            float along = path_.Distance(i) + (path_.Distance(i + 1) - path_.Distance(i)) * t;
+            candidates_.push_back({d, a.y + (b.y - a.y) * t, along});
+        }
+    }
+
     static constexpr float kCell = 16.0f;
     int CellX(float x) const {
         return std::clamp(static_cast<int>((x - origin_.x) / kCell), 0, columns_ - 1);
@@ -131,6 +143,8 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<std::vector<int>> cells_;
+    /// Scratch space of Collect(), kept between calls.
+    mutable std::vector<Nearest> candidates_;
 };
 
 }  // namespace
@@ -409,7 +423,7 @@ TerrainGrid BuildTerrain(const TrackPath& path, const TrackParameters& params) {
                 grid.corner.x + width * (static_cast<float>(x) + 0.5f) / static_cast<float>(ares);
             float wz =
                 grid.corner.z + length * (static_cast<float>(y) + 0.5f) / static_cast<float>(ares);
-            float verge = 1.0f - InverseLerp(flatHalf - 2.0f, vergeEnd, road.Find(wx, wz).distance);
+            float verge = 1.0f - InverseLerp(flatHalf - 2.0f, vergeEnd, road.NearestDistance(wx, wz));
             float patch = InverseLerp(
                 0.62f, 0.72f, PerlinNoise(wx / 45.0f + noiseOffset.y, wz / 45.0f + noiseOffset.x));
             float dirt = std::max(verge, patch);

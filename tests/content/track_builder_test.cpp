@@ -14,6 +14,8 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "support/engine_fixture.h"
 #include "track/waypoint_circuit.h"
 
@@ -119,6 +121,48 @@ TEST_F(TrackBuilderTest, BarriersStopABikeHittingThemAtFullSpeed) {
         Destroy(bike);
         Tick();
     }
+}
+
+TEST_F(TrackBuilderTest, WhereNothingIsDrawnOnlyWhatRacersTouchIsBuilt) {
+    ASSERT_TRUE(LoadTrack());
+    auto* builder = engine->Find<TrackBuilder>();
+    ASSERT_NE(builder, nullptr);
+    // Every solid piece by name and place, and what is drawn.
+    auto solids = [&] {
+        std::vector<std::string> out;
+        for (Collider* c : builder->GetGameObject().GetComponentsInChildren<Collider>()) {
+            const Vector3 p = c->GetTransform().Position();
+            out.push_back(c->GetGameObject().Name() + " " + std::to_string(p.x) + " " +
+                          std::to_string(p.y) + " " + std::to_string(p.z));
+        }
+        return out;
+    };
+    auto drawn = [&] {
+        return builder->GetGameObject().GetComponentsInChildren<MeshRenderer>().size();
+    };
+    auto scenery = [&] { return builder->GetTransform().Find("Generated/Scenery") != nullptr; };
+    const std::vector<std::string> drawnSolids = solids();
+    ASSERT_GT(drawnSolids.size(), 10u);
+    EXPECT_GE(drawn(), 5u);  // terrain, road, kerbs, barriers, the start's scenery
+    EXPECT_TRUE(scenery());
+
+    engine->Service<RenderSystem>().SetPassesWithoutWindow(false);
+    ASSERT_TRUE(builder->Build());
+    Tick();
+    EXPECT_EQ(solids(), drawnSolids);
+    EXPECT_EQ(drawn(), 0u);
+    EXPECT_FALSE(scenery());
+    // The ground is still solid under the verge.
+    const Vector3 verge = builder->CentreLine()[0] + Vector3{9, 5, 0};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(verge, Vector3::Down(), hit, 20));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "Terrain");
+
+    engine->Service<RenderSystem>().SetPassesWithoutWindow(true);
+    ASSERT_TRUE(builder->Build());
+    Tick();
+    EXPECT_EQ(solids(), drawnSolids);
+    EXPECT_TRUE(scenery());
 }
 
 TEST_F(TrackBuilderTest, ARouteTooShortBuildsNothingAndSaysWhy) {

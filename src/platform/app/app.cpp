@@ -187,8 +187,6 @@ bool LimitReached(const AppOptions& o, const RunHooks& hooks, const Engine& engi
 }
 
 int RunHeadless(const AppOptions& o, const RunHooks& hooks, Engine& engine, RunStats& stats) {
-    // Nobody sees a headless run's frames.
-    engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
     engine.Service<AnimationSystem>().SetPosing(false);
     const auto frame = static_cast<float>(o.frameTime);
     double elapsed = 0;
@@ -320,6 +318,10 @@ int RunApp(const AppOptions& o, const RunHooks& hooks) {
         } else if (result == 0 && !o.screenshot.empty()) {
             std::cerr << "redline: --screenshot needs a window, and no display was found\n";
             result = 1;
+        } else if (result == 0) {
+            // Nobody sees a headless run's frames. Said before the first scene is built, so the
+            // scenes leave out what would only be drawn (scenery, the pixels of images).
+            engine.Service<RenderSystem>().SetPassesWithoutWindow(false);
         }
         SceneManager& scenes = engine.Service<SceneManager>();
         std::string scene = o.scene;

@@ -106,8 +106,20 @@ void Mesh::SetVertices(std::span<const Vector3> vertices) {
     Changed();
 }
 
+void Mesh::SetVertices(std::vector<Vector3>&& vertices) {
+    vertices_ = std::move(vertices);
+    DropBadTriangles();
+    FollowBounds();
+    Changed();
+}
+
 void Mesh::SetNormals(std::span<const Vector3> normals) {
     normals_.assign(normals.begin(), normals.end());
+    Changed();
+}
+
+void Mesh::SetNormals(std::vector<Vector3>&& normals) {
+    normals_ = std::move(normals);
     Changed();
 }
 
@@ -132,7 +144,26 @@ void Mesh::SetUVs(std::span<const Vector2> uvs) {
     Changed();
 }
 
+void Mesh::SetUVs(std::vector<Vector2>&& uvs) {
+    uvs_ = std::move(uvs);
+    Changed();
+}
+
 bool Mesh::SetTriangles(std::span<const int32_t> triangles, int subMesh) {
+    if (!CheckTriangles(triangles, subMesh)) return false;
+    subMeshes_[static_cast<size_t>(subMesh)].assign(triangles.begin(), triangles.end());
+    Changed();
+    return true;
+}
+
+bool Mesh::SetTriangles(std::vector<int32_t>&& triangles, int subMesh) {
+    if (!CheckTriangles(triangles, subMesh)) return false;
+    subMeshes_[static_cast<size_t>(subMesh)] = std::move(triangles);
+    Changed();
+    return true;
+}
+
+bool Mesh::CheckTriangles(std::span<const int32_t> triangles, int subMesh) const {
     if (subMesh < 0 || subMesh >= SubMeshCount()) {
         Log::Error("Mesh \"" + name + "\": no sub-mesh " + std::to_string(subMesh));
         return false;
@@ -149,8 +180,6 @@ bool Mesh::SetTriangles(std::span<const int32_t> triangles, int subMesh) {
             return false;
         }
     }
-    subMeshes_[static_cast<size_t>(subMesh)].assign(triangles.begin(), triangles.end());
-    Changed();
     return true;
 }
 

@@ -53,16 +53,21 @@ public:
     /// Replaces the positions. Triangles that would point past the new vertex count are dropped
     /// (with a warning). Bounds follow unless they were set explicitly.
     void SetVertices(std::span<const Vector3> vertices);
+    /// The same, taking over the array instead of copying it (also for the setters below).
+    void SetVertices(std::vector<Vector3>&& vertices);
     /// Per-vertex attributes; an array whose length differs from the vertex count is not drawn.
     void SetNormals(std::span<const Vector3> normals);
+    void SetNormals(std::vector<Vector3>&& normals);
     /// Tangent xyz plus w = +1 or -1 for the bitangent's side.
     void SetTangents(std::span<const Vector4> tangents);
     void SetColors(std::span<const Color32> colors);
     void SetColors(std::span<const Color> colors);
     void SetUVs(std::span<const Vector2> uvs);
+    void SetUVs(std::vector<Vector2>&& uvs);
     /// Triangle list (three vertex indices each) of one sub-mesh (one per material slot).
     /// Refused with an error when the count is not a multiple of 3 or an index is out of range.
     bool SetTriangles(std::span<const int32_t> triangles, int subMesh = 0);
+    bool SetTriangles(std::vector<int32_t>&& triangles, int subMesh = 0);
     void SetSubMeshCount(int count);
     int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
 
@@ -97,6 +102,7 @@ private:
     void Changed() { ++version_; }
     void FollowBounds();
     void DropBadTriangles();
+    bool CheckTriangles(std::span<const int32_t> triangles, int subMesh) const;
 
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

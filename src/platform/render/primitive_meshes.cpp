@@ -1,6 +1,7 @@
 // The built-in primitive shapes.
 
 #include <cmath>
+#include <utility>
 
 #include "platform/math/mathf.h"
 #include "platform/render/mesh.h"
@@ -39,10 +40,10 @@ struct Builder {
         Orient();
         auto mesh = std::make_shared<Mesh>();
         mesh->name = name;
-        mesh->SetVertices(positions);
-        mesh->SetNormals(normals);
-        mesh->SetUVs(uvs);
-        mesh->SetTriangles(triangles);
+        mesh->SetVertices(std::move(positions));
+        mesh->SetNormals(std::move(normals));
+        mesh->SetUVs(std::move(uvs));
+        mesh->SetTriangles(std::move(triangles));
         mesh->RecalculateTangents();
         return mesh;
     }

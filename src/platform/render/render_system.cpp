@@ -60,6 +60,12 @@ RenderSystem& RenderSystem::Get() {
     return Engine::Current().Service<RenderSystem>();
 }
 
+bool RenderSystem::FramesDrawn() {
+    const Engine* engine = Engine::CurrentOrNull();
+    const RenderSystem* render = engine ? engine->FindService<RenderSystem>() : nullptr;
+    return !render || render->DrawsFrames();
+}
+
 bool RenderSystem::OpenWindow(const WindowSettings& settings) {
     if (device_) return true;
     std::string error;
@@ -156,15 +162,10 @@ std::vector<Camera*> RenderSystem::Cameras() const {
     return out;
 }
 
-bool RenderSystem::FramesDrawn() {
-    const auto* render = Engine::Current().FindService<RenderSystem>();
-    return !render || render->device_ || render->passesWithoutWindow_;
-}
-
 void RenderSystem::LateFrame() {
     // Particles live a private life (their own random numbers, no collisions): frames that
     // nobody draws need none of them.
-    if (!device_ && !passesWithoutWindow_) return;
+    if (!DrawsFrames()) return;
     const float dt = Time::Delta();
     // A system may be made or removed by another's destroy hooks: walk a copy.
     const std::vector<ParticleSystem*> systems = particleSystems_;

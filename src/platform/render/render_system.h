@@ -109,9 +109,12 @@ public:
     /// game turns it off, since nobody can see the frames.
     void SetPassesWithoutWindow(bool on) { passesWithoutWindow_ = on; }
     bool PassesWithoutWindow() const { return passesWithoutWindow_; }
-    /// Whether the current engine's frames are drawn (in a window, or passed without one): what
-    /// only places things for the eye (cameras, particles) can rest while they are not. An engine
-    /// without a render system counts as drawn, as a new render system would.
+    /// Whether frames are drawn at all: into a window, or through the passes without one.
+    bool DrawsFrames() const { return device_ || passesWithoutWindow_; }
+    /// DrawsFrames() of the current engine's renderer, without making one; true when there is no
+    /// engine or no renderer yet (a renderer starts out drawing). What only ever shows on the
+    /// screen (scenery, the pixels of images, cameras, particles) can be left out or rest when
+    /// this is false.
     static bool FramesDrawn();
 
     /// Enabled cameras on active objects, in drawing order (depth, then the order enabled).

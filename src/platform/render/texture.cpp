@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/log.h"
 #include "platform/data/json_file.h"
+#include "platform/render/render_system.h"
 
 namespace redline {
 namespace {
@@ -48,13 +49,40 @@ std::shared_ptr<Texture2D> Texture2D::Black() {
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file,
                                                std::string& error) {
+    if (!RenderSystem::FramesDrawn()) {
+        // Nobody will see it: read the size from the file's header and leave the pixels there.
+        int w = 0, h = 0, channels = 0;
+        if (!stbi_info(file.string().c_str(), &w, &h, &channels)) {
+            error = file.string() + ": not a readable image (" + stbi_failure_reason() + ")";
+            return nullptr;
+        }
+        if (w > 8192 || h > 8192) {
+            error = file.string() + ": image is larger than 8192 pixels";
+            return nullptr;
+        }
+        std::shared_ptr<Texture2D> texture(new Texture2D(Measured{}, w, h, file));
+        texture->name = file.stem().string();
+        return texture;
+    }
+    return LoadFileNow(file, error);
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFileNow(const std::filesystem::path& file,
+                                                  std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read " + file.string();
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     auto texture = Decode(bytes, error);
     if (!texture) {
         error = file.string() + ": " + error;
@@ -80,12 +108,12 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const uint8_t> bytes, std
         return nullptr;
     }
     auto texture = std::make_shared<Texture2D>(w, h);
-    std::vector<Color32> pixels(static_cast<size_t>(w) * h);
+    std::vector<Color32>& pixels = texture->pixels_;
     const size_t n = static_cast<size_t>(w) * h;
     for (size_t i = 0; i < n; ++i)
         pixels[i] = {data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};
     stbi_image_free(data);
-    texture->SetPixels32(pixels);
+    texture->Touch();
     return texture;
 }
 
@@ -94,7 +122,27 @@ Texture2D::Texture2D(int width, int height, bool mipmaps)
       pixels_(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0}),
       mipmaps_(mipmaps) {}
 
+Texture2D::Texture2D(Measured, int width, int height, std::filesystem::path file)
+    : Texture(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192)),
+      pendingFile_(std::move(file)),
+      mipmaps_(true) {}
+
+void Texture2D::DecodePending() const {
+    const std::filesystem::path file = std::move(pendingFile_);
+    pendingFile_.clear();
+    std::string error;
+    std::shared_ptr<Texture2D> decoded = LoadFileNow(file, error);
+    if (decoded && decoded->width_ == width_ && decoded->height_ == height_) {
+        pixels_ = std::move(decoded->pixels_);
+        return;
+    }
+    Log::Error("Texture \"" + name + "\": " +
+               (decoded ? file.string() + " changed size since it was read" : error));
+    pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+}
+
 Color32 Texture2D::GetPixel32(int x, int y) const {
+    LoadPixels();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     return pixels_[static_cast<size_t>(y) * width_ + x];
@@ -106,10 +154,12 @@ void Texture2D::SetPixel(int x, int y, Color color) {
 
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    LoadPixels();
     pixels_[static_cast<size_t>(y) * width_ + x] = color;
 }
 
 bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
+    LoadPixels();
     if (pixels.size() != pixels_.size()) return false;
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
     Touch();
@@ -117,6 +167,7 @@ bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
 }
 
 void Texture2D::Fill(Color color) {
+    LoadPixels();
     std::fill(pixels_.begin(), pixels_.end(), color.ToColor32());
     Touch();
 }

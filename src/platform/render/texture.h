@@ -1,6 +1,8 @@
 #pragma once
 // Textures: images read from PNG files or made in code (Texture2D), and images the renderer draws
-// into (RenderTexture). Pixels live on the CPU side; the renderer uploads them when drawn.
+// into (RenderTexture). Pixels live on the CPU side; the renderer uploads them when drawn. An
+// image file read where nothing is drawn (a headless run) is only measured: its pixels are
+// decoded the first time something asks for them.
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,7 @@ class Texture2D : public Texture {
 public:
     static constexpr std::string_view kAssetType = "Texture2D";
     static constexpr std::string_view kExtensions = ".png .jpg .tga";
+    /// Reads an image file; its pixels wait until first asked for where no frames are drawn.
     static std::shared_ptr<Texture2D> LoadFile(const std::filesystem::path& file,
                                                std::string& error);
     /// Reads an encoded image (PNG, JPEG, TGA) from memory; null with `error` when it cannot.
@@ -74,13 +77,32 @@ public:
     /// Replaces every pixel (bottom row first); false when the count is not width x height.
     bool SetPixels32(std::span<const Color32> pixels);
     void Fill(Color color);
-    std::span<const Color32> Pixels32() const { return pixels_; }
+    std::span<const Color32> Pixels32() const {
+        LoadPixels();
+        return pixels_;
+    }
     /// Marks the pixels changed so the renderer uploads them before the next draw.
     void Apply() { Touch(); }
     bool HasMipmaps() const { return mipmaps_; }
+    /// Whether the pixels are still in the file (read with their size only, not decoded yet).
+    bool PixelsPending() const { return !pendingFile_.empty(); }
 
 private:
-    std::vector<Color32> pixels_;
+    struct Measured {};
+    /// Reads and decodes an image file at once.
+    static std::shared_ptr<Texture2D> LoadFileNow(const std::filesystem::path& file,
+                                                  std::string& error);
+    /// A width x height texture whose pixels are decoded from `file` when first asked for.
+    Texture2D(Measured, int width, int height, std::filesystem::path file);
+    /// Decodes the pending file, if any; transparent black (with a log line) when it no longer
+    /// reads as the image it was measured as.
+    void LoadPixels() const {
+        if (!pendingFile_.empty()) DecodePending();
+    }
+    void DecodePending() const;
+
+    mutable std::vector<Color32> pixels_;
+    mutable std::filesystem::path pendingFile_;
     bool mipmaps_;
 };
 

@@ -160,6 +160,34 @@ TEST_F(LifecycleTest, BehavioursWithEmptyHooksLeaveNoGapsInTheOrder) {
     EXPECT_EQ(Engine::Current().BehaviourCount(), behaviours - 1);
 }
 
+/// Services that ask for each other, the first one also while it is destroyed (after the second).
+struct FirstService : EngineService {
+    explicit FirstService(Engine& e) : engine(e) {}
+    ~FirstService() override;
+    Engine& engine;
+    static inline bool sawSecondWhileGoing = true;
+};
+struct SecondService : EngineService {
+    explicit SecondService(Engine&) {}
+};
+FirstService::~FirstService() { sawSecondWhileGoing = engine.FindService<SecondService>() != nullptr; }
+
+// Services found by type are remembered: asked for before they exist, found once made, by their
+// own type or a base, and forgotten as they go (services go in the reverse of their making).
+TEST(EngineServices, AreFoundByTypeFromWhenTheyAreMadeUntilTheyGo) {
+    auto made = std::make_unique<Engine>();
+    Engine& e = *made;
+    EXPECT_EQ(e.FindService<SecondService>(), nullptr);
+    FirstService& first = e.Service<FirstService>();
+    SecondService& second = e.Service<SecondService>();
+    EXPECT_EQ(e.FindService<SecondService>(), &second);
+    EXPECT_EQ(&e.Service<SecondService>(), &second);
+    EXPECT_EQ(e.FindService<FirstService>(), &first);
+    EXPECT_EQ(e.FindService<EngineService>(), &first) << "the first made of a base type";
+    made.reset();
+    EXPECT_FALSE(FirstService::sawSecondWhileGoing);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTimeAndDestroyNowFreesAtOnce) {
     GameObject* later = CreateGameObject("Later");
     Ref<GameObject> laterRef = later;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/render/text_mesh.h"
 #include "race/race_manager.h"
 #include "track/statistics.h"
@@ -34,7 +35,8 @@ void RacerName::Initialize() {
 }
 
 void RacerName::OnFrame() {
-    if (!player || !target) return;
+    // A name tag is only ever seen.
+    if (!player || !target || !RenderSystem::FramesDrawn()) return;
     if (displayMode != DisplayMode::OnlyRankAhead && displayMode != DisplayMode::AlwaysDisplay)
         return;
     const Transform& you = player->GetTransform();

@@ -1,5 +1,7 @@
 #include "race_ui/racer_pointer.h"
 
+#include "platform/render/render_system.h"
+
 namespace redline {
 
 void RacerPointer::Fields(FieldVisitor& v) {
@@ -14,7 +16,7 @@ void RacerPointer::OnStart() {
 }
 
 void RacerPointer::OnFrame() {
-    if (!target) return;
+    if (!target || !RenderSystem::FramesDrawn()) return;
     const Vector3 p = target->Position();
     const Quaternion r = target->Rotation();
     GetTransform().SetPositionAndRotation({p.x, wantedHeight, p.z},

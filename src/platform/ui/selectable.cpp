@@ -1,6 +1,7 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/core/game_object.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_system.h"
 
@@ -39,7 +40,7 @@ void Selectable::OnPointerExit(const PointerEventData&) { hovered_ = false; }
 
 void Selectable::OnLateFrame() {
     Graphic* g = TargetGraphic();
-    if (!g) return;
+    if (!g || !RenderSystem::FramesDrawn()) return;
     if (!IsInteractable()) g->tint = colors.disabledColor;
     else if (pressed_) g->tint = colors.pressedColor;
     else if (hovered_ || UiSystem::Current().Selected() == &GetGameObject())

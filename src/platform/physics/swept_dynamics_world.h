@@ -8,6 +8,9 @@
 // capsules of the world (the barriers); the body stops where the first part meets one, keeping
 // its velocity, and the next step's contacts take the impact from there. Road meshes and the
 // terrain are left to the wheels and the ordinary contacts: nothing thin stands up out of them.
+// Most steps no barrier is anywhere near a body: one query of the broadphase with the body's
+// bounds over the step finds the few colliders within reach, and only those are swept against,
+// each part testing them in the order Bullet's own sweep would, so the result is Bullet's.
 //
 // A body's cap on its angular speed holds within the step as well: the solver's answer to a hard
 // knock (a bike's nose meeting a barrier high above its centre of mass) can be tens of radians
@@ -23,12 +26,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace redline {
 
 class SweptDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SweptDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+          broadphase_(broadphase) {}
 
     /// How far past the point where the sweep stops a stopped body goes on into the collider it
     /// met (metres, along its normal): past the collision margins, so that contacts exist in the
@@ -52,6 +59,32 @@ private:
     /// before one meets a static convex collider (1: the whole motion), and that collider's
     /// surface normal there.
     btScalar FirstHit(const btRigidBody& body, const btTransform& predicted, btVector3& normal);
+
+    /// One convex part's sweep over the step.
+    struct PartSweep {
+        const btConvexShape* shape = nullptr;
+        btTransform from, to;
+        /// The part's bounds over its motion, about its centre.
+        btVector3 castMin, castMax;
+        /// The ray its centre travels, in the form Bullet's tree walk tests boxes with.
+        btVector3 inverseDirection;
+        unsigned int signs[3] = {0, 0, 0};
+        btScalar lambdaMax = 0;
+
+        void Prepare();
+        /// Whether Bullet's walk of the broadphase for this sweep would reach the leaf.
+        bool Crosses(const btDbvtNode& leaf) const;
+    };
+    /// How much larger than the parts' swept bounds the box of candidates is (metres).
+    static constexpr btScalar kCandidatePad = 0.05f;
+    /// Fills candidates_ with the broadphase leaves of static convex colliders that the body's
+    /// filter lets it meet and whose bounds touch the box, in Bullet's walk order.
+    void GatherCandidates(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
+                          int group, int mask);
+
+    btDbvtBroadphase* broadphase_;
+    std::vector<PartSweep> parts_;
+    std::vector<const btDbvtNode*> candidates_;
 };
 
 }  // namespace redline

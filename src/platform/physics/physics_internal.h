@@ -19,7 +19,9 @@
 namespace redline {
 
 class Collider;
+class GameObject;
 class PhysicsWorld;
+class Transform;
 class Rigidbody;
 class WheelCollider;
 
@@ -55,6 +57,12 @@ struct ShapeKey {
     std::array<float, 8> values{};
     const void* data = nullptr;
     uint64_t version = 0;
+    /// No value is NaN, so a value with the same bits is equal (set by Seal; not compared).
+    bool numbers = false;
+    void Seal() {
+        numbers = true;
+        for (float v : values) numbers = numbers && v == v;
+    }
     // Every field at once, without early exits: colliders are compared with their last key every
     // step, and nearly always match.
     friend bool operator==(const ShapeKey& a, const ShapeKey& b) {
@@ -81,6 +89,9 @@ struct ShapeBuild {
 
 struct ColliderRuntime {
     PhysicsWorld* world = nullptr;
+    /// The collider's object and its transform, read at every step.
+    const GameObject* owner = nullptr;
+    const Transform* transform = nullptr;
     ShapeBuild build;
     bool hasShape = false;
     /// A static collider's or a trigger's own collision object.

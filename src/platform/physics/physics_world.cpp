@@ -85,7 +85,7 @@ int PhysicsWorld::ObjectCount() const {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     ++steps_;
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    SyncColliders();
     for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
     for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
     for (WheelCollider* wheel : wheels_) wheel->PrepareGrip(dt);

@@ -110,12 +110,13 @@ void PhysicsWorld::StaticWorldChanged() {
     stillSteps_ = 0;
     staticsSettled_ = false;
     staticVersion_ = ++staticVersions;
+    bullet_->world.StaticsChanged();
 }
 
 void PhysicsWorld::SettleStaticWorld() {
     constexpr int kStepsToRest = 3;  // Bullet's two stages, and one more
     if (staticsSettled_ || ++stillSteps_ < kStepsToRest) return;
-    bullet_->broadphase.optimize();
+    bullet_->world.OptimizeBroadphase();
     staticsSettled_ = true;
 }
 

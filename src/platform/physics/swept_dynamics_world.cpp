@@ -100,7 +100,7 @@ btScalar SweptDynamicsWorld::FirstHit(const btRigidBody& body, const btTransform
     lo.setMin(loEnd);
     hi.setMax(hiEnd);
     const btVector3 pad(kCandidatePad, kCandidatePad, kCandidatePad);
-    GatherCandidates(lo - pad, hi + pad, body, group, mask);
+    FindCandidates(lo - pad, hi + pad, body, group, mask);
     if (candidates_.empty()) return 1;
 
     // Each part's sweep as Bullet's convexSweepTest would set it up; each tests only the
@@ -169,8 +169,9 @@ bool SweptDynamicsWorld::PartSweep::Crosses(const btDbvtNode& leaf) const {
     return btRayAabb2(from.getOrigin(), inverseDirection, raySigns, bounds, tmin, 0, lambdaMax);
 }
 
-void SweptDynamicsWorld::GatherCandidates(const btVector3& lo, const btVector3& hi,
-                                          const btCollisionObject& self, int group, int mask) {
+bool SweptDynamicsWorld::GatherStatics(const btVector3& lo, const btVector3& hi,
+                                       const btCollisionObject& self, int group, int mask,
+                                       std::vector<const btDbvtNode*>& out) {
     struct Collect final : btDbvt::ICollide {
         void Process(const btDbvtNode* leaf) override {
             const auto* proxy = static_cast<const btDbvtProxy*>(leaf->data);
@@ -190,13 +191,45 @@ void SweptDynamicsWorld::GatherCandidates(const btVector3& lo, const btVector3& 
     collect.self = &self;
     collect.group = group;
     collect.mask = mask;
-    collect.out = &candidates_;
-    candidates_.clear();
+    collect.out = &out;
+    out.clear();
     btDbvtBroadphase& broadphase = *broadphase_;
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     // Both of Bullet's trees, in the order its ray walk takes them.
     broadphase.m_sets[0].collideTV(broadphase.m_sets[0].m_root, box, collect);
+    const bool allAtRest = out.empty();
     broadphase.m_sets[1].collideTV(broadphase.m_sets[1].m_root, box, collect);
+    return allAtRest;
+}
+
+void SweptDynamicsWorld::FindCandidates(const btVector3& lo, const btVector3& hi,
+                                        const btCollisionObject& self, int group, int mask) {
+    Nearby& nearby = nearby_[&self];
+    const bool inside = lo.x() >= nearby.lo.x() && lo.y() >= nearby.lo.y() &&
+                        lo.z() >= nearby.lo.z() && hi.x() <= nearby.hi.x() &&
+                        hi.y() <= nearby.hi.y() && hi.z() <= nearby.hi.z();
+    if (nearby.version != nearbyVersion_ || nearby.group != group || nearby.mask != mask ||
+        !inside) {
+        const btVector3 reach(kNearbyReach, kNearbyReach, kNearbyReach);
+        nearby.lo = lo - reach;
+        nearby.hi = hi + reach;
+        nearby.group = group;
+        nearby.mask = mask;
+        // Leaves in the tree of moving things are reordered at every step: those are not kept.
+        const bool keep = GatherStatics(nearby.lo, nearby.hi, self, group, mask, nearby.leaves);
+        nearby.version = keep ? nearbyVersion_ : 0;
+    }
+    // The leaves that touch the box, in the order kept: those a walk with the box would find
+    // (the tree's boxes hold their children's), in its order.
+    candidates_.clear();
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvtNode* leaf : nearby.leaves)
+        if (Intersect(leaf->volume, box)) candidates_.push_back(leaf);
+}
+
+void SweptDynamicsWorld::OptimizeBroadphase() {
+    broadphase_->optimize();
+    StaticsChanged();
 }
 
 void SweptDynamicsWorld::updateAabbs() {
@@ -217,6 +250,10 @@ void SweptDynamicsWorld::LimitSpin(btRigidBody& body) {
 }
 
 void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // While Bullet has reorderings of its tree of things at rest pending, it makes some at each
+    // step (btDbvtBroadphase::collide): neighbourhoods gathered before them are out of order.
+    if (broadphase_->m_fixedleft > 0 || fixedLeftSeen_ > 0) StaticsChanged();
+    fixedLeftSeen_ = broadphase_->m_fixedleft;
     btTransform predicted;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

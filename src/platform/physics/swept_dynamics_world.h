@@ -26,6 +26,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace redline {
@@ -46,6 +47,11 @@ public:
     static constexpr btScalar kShallowDepth = 0.1f;
 
     void updateAabbs() override;
+    /// A static collider came, went, moved or changed its layer: what each body keeps of the
+    /// static colliders near it is gathered anew.
+    void StaticsChanged() { ++nearbyVersion_; }
+    /// Rebuilds the broadphase's trees balanced (btDbvtBroadphase::optimize).
+    void OptimizeBroadphase();
     /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
     uint64_t bodyBoundsVersion = 1;
 
@@ -77,14 +83,34 @@ private:
     };
     /// How much larger than the parts' swept bounds the box of candidates is (metres).
     static constexpr btScalar kCandidatePad = 0.05f;
-    /// Fills candidates_ with the broadphase leaves of static convex colliders that the body's
-    /// filter lets it meet and whose bounds touch the box, in Bullet's walk order.
-    void GatherCandidates(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
-                          int group, int mask);
+    /// How far around that box a body's neighbourhood reaches (metres): a few steps at speed.
+    static constexpr btScalar kNearbyReach = 5;
+
+    /// The static convex colliders in a box around a body, in Bullet's walk order, kept while
+    /// that order holds: until a static collider changes or Bullet reorders its tree of things
+    /// at rest (it does so for a while after something comes to rest, and when rebalanced).
+    struct Nearby {
+        btVector3 lo, hi;
+        uint64_t version = 0;  // nearbyVersion_ it was gathered at; 0: gather again
+        int group = 0, mask = 0;
+        std::vector<const btDbvtNode*> leaves;
+    };
+    /// Fills `out` with the broadphase leaves of static convex colliders that the body's
+    /// filter lets it meet and whose bounds touch the box, in Bullet's walk order. True when
+    /// all of them are in the tree of things at rest.
+    bool GatherStatics(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
+                       int group, int mask, std::vector<const btDbvtNode*>& out);
+    /// Fills candidates_ for the box from the body's neighbourhood, gathering it when needed.
+    void FindCandidates(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
+                        int group, int mask);
 
     btDbvtBroadphase* broadphase_;
     std::vector<PartSweep> parts_;
     std::vector<const btDbvtNode*> candidates_;
+    std::unordered_map<const btCollisionObject*, Nearby> nearby_;
+    uint64_t nearbyVersion_ = 1;
+    /// The broadphase's count of pending reorderings as last seen.
+    int fixedLeftSeen_ = 0;
 };
 
 }  // namespace redline

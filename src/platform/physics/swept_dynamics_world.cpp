@@ -227,6 +227,11 @@ void SweptDynamicsWorld::FindCandidates(const btVector3& lo, const btVector3& hi
         if (Intersect(leaf->volume, box)) candidates_.push_back(leaf);
 }
 
+void SweptDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    nearby_.erase(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void SweptDynamicsWorld::OptimizeBroadphase() {
     broadphase_->optimize();
     StaticsChanged();

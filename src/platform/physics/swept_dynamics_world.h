@@ -47,6 +47,7 @@ public:
     static constexpr btScalar kShallowDepth = 0.1f;
 
     void updateAabbs() override;
+    void removeRigidBody(btRigidBody* body) override;
     /// A static collider came, went, moved or changed its layer: what each body keeps of the
     /// static colliders near it is gathered anew.
     void StaticsChanged() { ++nearbyVersion_; }

@@ -152,7 +152,8 @@ void SweptDynamicsWorld::PartSweep::Prepare() {
     const btVector3 motion = to.getOrigin() - from.getOrigin();
     const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
     for (int i = 0; i < 3; ++i) {
-        inverseDirection[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        inverseDirection[i] =
+            dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
         signs[i] = inverseDirection[i] < btScalar(0);
     }
     lambdaMax = dir.dot(motion);

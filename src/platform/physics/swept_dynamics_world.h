@@ -8,9 +8,10 @@
 // capsules of the world (the barriers); the body stops where the first part meets one, keeping
 // its velocity, and the next step's contacts take the impact from there. Road meshes and the
 // terrain are left to the wheels and the ordinary contacts: nothing thin stands up out of them.
-// Most steps no barrier is anywhere near a body: one query of the broadphase with the body's
-// bounds over the step finds the few colliders within reach, and only those are swept against,
-// each part testing them in the order Bullet's own sweep would, so the result is Bullet's.
+// Most steps no barrier is anywhere near a body: each body keeps the static colliders around it
+// (one query of the broadphase every few steps), only those within its bounds over the step are
+// swept against, and each part tests them in the order Bullet's own sweep would, so the result
+// is Bullet's.
 //
 // A body's cap on its angular speed holds within the step as well: the solver's answer to a hard
 // knock (a bike's nose meeting a barrier high above its centre of mass) can be tens of radians

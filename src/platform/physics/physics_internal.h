@@ -23,8 +23,8 @@ class BoxCollider;
 class Collider;
 class GameObject;
 class PhysicsWorld;
-class Transform;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 
 /// One Bullet collision object and the colliders it stands for; the object's user pointer

@@ -18,6 +18,7 @@ class BoxCollider final : public Collider {
 protected:
     [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
+    bool SameShape(const ShapeKey& last) const override;
 };
 
 }  // namespace redline

@@ -32,6 +32,12 @@ const PhysicMaterial* Collider::MaterialInUse() const {
     return sharedMaterial ? sharedMaterial.get() : &kDefault;
 }
 
+bool Collider::SameShape(const ShapeKey& last) const {
+    ShapeKey key;
+    ShapeFields(key);
+    return key == last;
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
     return runtime_ ? runtime_->body : nullptr;
 }

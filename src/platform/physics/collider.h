@@ -55,6 +55,9 @@ protected:
     [[nodiscard]] virtual bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const = 0;
     /// The fields BuildShape depends on, so the world notices edits.
     virtual void ShapeFields(ShapeKey& key) const = 0;
+    /// Whether ShapeFields would give `last` again: a collider type with plain fields answers
+    /// without making a key, as every collider is asked at every step.
+    virtual bool SameShape(const ShapeKey& last) const;
     /// Only convex primitives may move with a body; meshes and terrains are static.
     virtual bool CanMove() const { return true; }
 

@@ -8,6 +8,7 @@
 #include "platform/core/layers.h"
 #include "platform/base/log.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"
@@ -36,6 +37,9 @@ btTransform ShapePose(const Collider& collider) {
 void PhysicsWorld::AddCollider(Collider& collider) {
     if (!collider.runtime_) collider.runtime_ = std::make_unique<ColliderRuntime>();
     collider.runtime_->world = this;
+    collider.runtime_->owner = &collider.GetGameObject();
+    collider.runtime_->transform = &collider.GetTransform();
+    collider.runtime_->box = dynamic_cast<const BoxCollider*>(&collider);
     colliders_.push_back(&collider);
     AttachCollider(collider);
 }
@@ -80,6 +84,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     rt.layerMask = LayerTable::CollisionMask(rt.layer);
     rt.layerVersion = LayerTable::Version();
     collider.ShapeFields(rt.key);
+    rt.key.Seal();
     rt.scale = collider.GetTransform().LossyScale();
     rt.position = collider.GetTransform().Position();
     rt.rotation = collider.GetTransform().Rotation();
@@ -168,6 +173,25 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
     rt.inWorld = false;
     rt.object.reset();
     if (!rt.body) StaticWorldChanged();
+}
+
+void PhysicsWorld::SyncColliders() {
+    // A track has hundreds of static colliders and nearly all of them are as they were: each
+    // costs a few comparisons, and only one that differs in something SyncCollider takes over
+    // goes through it.
+    const uint64_t layers = LayerTable::Version();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& collider = *colliders_[i];
+        const ColliderRuntime& rt = *collider.runtime_;
+        const bool same = (unsigned{rt.transform->ChangeCount() == rt.poseChanges} &
+                           unsigned{rt.owner->Layer() == rt.layer} &
+                           unsigned{layers == rt.layerVersion} &
+                           unsigned{collider.isTrigger == rt.trigger}) != 0;
+        if (same && (rt.box ? SameBoxShape(rt.box->center, rt.box->size, rt.key)
+                            : collider.SameShape(rt.key)))
+            continue;
+        SyncCollider(collider);
+    }
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {

@@ -85,7 +85,7 @@ int PhysicsWorld::ObjectCount() const {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     ++steps_;
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    SyncColliders();
     for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
     for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
     for (WheelCollider* wheel : wheels_) wheel->PrepareGrip(dt);
@@ -110,12 +110,13 @@ void PhysicsWorld::StaticWorldChanged() {
     stillSteps_ = 0;
     staticsSettled_ = false;
     staticVersion_ = ++staticVersions;
+    bullet_->world.StaticsChanged();
 }
 
 void PhysicsWorld::SettleStaticWorld() {
     constexpr int kStepsToRest = 3;  // Bullet's two stages, and one more
     if (staticsSettled_ || ++stillSteps_ < kStepsToRest) return;
-    bullet_->broadphase.optimize();
+    bullet_->world.OptimizeBroadphase();
     staticsSettled_ = true;
 }
 

@@ -90,6 +90,8 @@ private:
     bool BuildColliderShape(Collider& collider);
     void AddOwnObject(Collider& collider);
     void RemoveOwnObject(Collider& collider);
+    /// Takes over what changed in every collider since the last step.
+    void SyncColliders();
     void SyncCollider(Collider& collider);
     void SyncOwnObjectPose(Collider& collider);
     /// A static collider or trigger came, went or moved: the broadphase is rebalanced once the

@@ -52,6 +52,10 @@ void BoxCollider::ShapeFields(ShapeKey& key) const {
     key.values = {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
 }
 
+bool BoxCollider::SameShape(const ShapeKey& last) const {
+    return SameBoxShape(center, size, last);
+}
+
 void SphereCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
     v("center", center);

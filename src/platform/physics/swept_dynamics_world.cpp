@@ -1,5 +1,9 @@
 #include "platform/physics/swept_dynamics_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
+
 #include <algorithm>
 
 #include "platform/physics/physics_internal.h"
@@ -80,25 +84,158 @@ btScalar SweptDynamicsWorld::FirstHit(const btRigidBody& body, const btTransform
     btTransform to = predicted;
     to.setBasis(from.getBasis());
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
-    btScalar first = 1;
+    const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+    const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+
+    // One walk of the broadphase for the whole body finds every static convex collider any
+    // part's sweep can reach, in the order Bullet's walk for each part's sweep would meet them.
+    // Its box holds the body's bounds where the step starts and where it ends: each part's
+    // bounds over its sweep lie inside, but for a rounding error and, as the part does not turn,
+    // a turn of a few thousandths of a degree that Bullet reads into the unchanged orientation
+    // (well under a millimetre), far less than the box's pad.
+    btVector3 lo, hi;
+    compound.getAabb(from, lo, hi);
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    btVector3 loEnd = lo + motion, hiEnd = hi + motion;
+    lo.setMin(loEnd);
+    hi.setMax(hiEnd);
+    const btVector3 pad(kCandidatePad, kCandidatePad, kCandidatePad);
+    FindCandidates(lo - pad, hi + pad, body, group, mask);
+    if (candidates_.empty()) return 1;
+
+    // Each part's sweep as Bullet's convexSweepTest would set it up; each tests only the
+    // candidates its own sweep crosses, as Bullet's walk for it would.
+    parts_.clear();
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btCollisionShape* child = compound.getChildShape(i);
         if (!child->isConvex()) continue;
         const btTransform& local = compound.getChildTransform(i);
-        const btTransform a = from * local;
-        const btTransform b = to * local;
-        StaticSweep sweep(*this, body, *child, a, b, getDispatchInfo().m_allowedCcdPenetration);
-        if (proxy) {
-            sweep.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
-            sweep.m_collisionFilterMask = proxy->m_collisionFilterMask;
+        PartSweep& part = parts_.emplace_back();
+        part.shape = static_cast<const btConvexShape*>(child);
+        part.from = from * local;
+        part.to = to * local;
+        part.Prepare();
+    }
+
+    btScalar first = 1;
+    for (const PartSweep& part : parts_) {
+        StaticSweep sweep(*this, body, *part.shape, part.from, part.to,
+                          getDispatchInfo().m_allowedCcdPenetration);
+        sweep.m_collisionFilterGroup = group;
+        sweep.m_collisionFilterMask = mask;
+        for (const btDbvtNode* leaf : candidates_) {
+            // Bullet stops testing once a sweep is stopped where it starts.
+            if (sweep.m_closestHitFraction == btScalar(0)) break;
+            if (!part.Crosses(*leaf)) continue;
+            auto* object = static_cast<btCollisionObject*>(
+                static_cast<const btDbvtProxy*>(leaf->data)->m_clientObject);
+            objectQuerySingle(part.shape, part.from, part.to, object, object->getCollisionShape(),
+                              object->getWorldTransform(), sweep, 0);
         }
-        convexSweepTest(static_cast<const btConvexShape*>(child), a, b, sweep);
         if (sweep.hasHit() && sweep.m_closestHitFraction < first) {
             first = sweep.m_closestHitFraction;
             normal = sweep.m_hitNormalWorld;
         }
     }
     return first;
+}
+
+void SweptDynamicsWorld::PartSweep::Prepare() {
+    // The bounds of the part over its motion, about its centre (btCollisionWorld::convexSweepTest).
+    btVector3 linVel, angVel;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+    btTransform rotation;
+    rotation.setIdentity();
+    rotation.setRotation(from.getRotation());
+    shape->calculateTemporalAabb(rotation, btVector3(0, 0, 0), angVel, 1.0f, castMin, castMax);
+    // The ray of its centre (Bullet's btSingleSweepCallback).
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    for (int i = 0; i < 3; ++i) {
+        inverseDirection[i] =
+            dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverseDirection[i] < btScalar(0);
+    }
+    lambdaMax = dir.dot(motion);
+}
+
+bool SweptDynamicsWorld::PartSweep::Crosses(const btDbvtNode& leaf) const {
+    // The test Bullet's tree walk makes of each node (btDbvt::rayTestInternal). A leaf that
+    // passes it passes it for every node above (their boxes hold it), so the walk reaches it.
+    btVector3 bounds[2];
+    bounds[0] = leaf.volume.Mins() - castMax;
+    bounds[1] = leaf.volume.Maxs() - castMin;
+    btScalar tmin = 1;
+    unsigned int raySigns[3] = {signs[0], signs[1], signs[2]};
+    return btRayAabb2(from.getOrigin(), inverseDirection, raySigns, bounds, tmin, 0, lambdaMax);
+}
+
+bool SweptDynamicsWorld::GatherStatics(const btVector3& lo, const btVector3& hi,
+                                       const btCollisionObject& self, int group, int mask,
+                                       std::vector<const btDbvtNode*>& out) {
+    struct Collect final : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override {
+            const auto* proxy = static_cast<const btDbvtProxy*>(leaf->data);
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            // What StaticSweep::needsCollision lets through.
+            if (other == self || !(proxy->m_collisionFilterGroup & mask) ||
+                !(group & proxy->m_collisionFilterMask))
+                return;
+            if (other->isStaticObject() && other->hasContactResponse() &&
+                other->getCollisionShape()->isConvex())
+                out->push_back(leaf);
+        }
+        const btCollisionObject* self = nullptr;
+        int group = 0, mask = 0;
+        std::vector<const btDbvtNode*>* out = nullptr;
+    } collect;
+    collect.self = &self;
+    collect.group = group;
+    collect.mask = mask;
+    collect.out = &out;
+    out.clear();
+    btDbvtBroadphase& broadphase = *broadphase_;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    // Both of Bullet's trees, in the order its ray walk takes them.
+    broadphase.m_sets[0].collideTV(broadphase.m_sets[0].m_root, box, collect);
+    const bool allAtRest = out.empty();
+    broadphase.m_sets[1].collideTV(broadphase.m_sets[1].m_root, box, collect);
+    return allAtRest;
+}
+
+void SweptDynamicsWorld::FindCandidates(const btVector3& lo, const btVector3& hi,
+                                        const btCollisionObject& self, int group, int mask) {
+    Nearby& nearby = nearby_[&self];
+    const bool inside = lo.x() >= nearby.lo.x() && lo.y() >= nearby.lo.y() &&
+                        lo.z() >= nearby.lo.z() && hi.x() <= nearby.hi.x() &&
+                        hi.y() <= nearby.hi.y() && hi.z() <= nearby.hi.z();
+    if (nearby.version != nearbyVersion_ || nearby.group != group || nearby.mask != mask ||
+        !inside) {
+        const btVector3 reach(kNearbyReach, kNearbyReach, kNearbyReach);
+        nearby.lo = lo - reach;
+        nearby.hi = hi + reach;
+        nearby.group = group;
+        nearby.mask = mask;
+        // Leaves in the tree of moving things are reordered at every step: those are not kept.
+        const bool keep = GatherStatics(nearby.lo, nearby.hi, self, group, mask, nearby.leaves);
+        nearby.version = keep ? nearbyVersion_ : 0;
+    }
+    // The leaves that touch the box, in the order kept: those a walk with the box would find
+    // (the tree's boxes hold their children's), in its order.
+    candidates_.clear();
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvtNode* leaf : nearby.leaves)
+        if (Intersect(leaf->volume, box)) candidates_.push_back(leaf);
+}
+
+void SweptDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    nearby_.erase(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void SweptDynamicsWorld::OptimizeBroadphase() {
+    broadphase_->optimize();
+    StaticsChanged();
 }
 
 void SweptDynamicsWorld::updateAabbs() {
@@ -119,6 +256,10 @@ void SweptDynamicsWorld::LimitSpin(btRigidBody& body) {
 }
 
 void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // While Bullet has reorderings of its tree of things at rest pending, it makes some at each
+    // step (btDbvtBroadphase::collide): neighbourhoods gathered before them are out of order.
+    if (broadphase_->m_fixedleft > 0 || fixedLeftSeen_ > 0) StaticsChanged();
+    fixedLeftSeen_ = broadphase_->m_fixedleft;
     btTransform predicted;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

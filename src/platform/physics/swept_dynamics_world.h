@@ -8,6 +8,10 @@
 // capsules of the world (the barriers); the body stops where the first part meets one, keeping
 // its velocity, and the next step's contacts take the impact from there. Road meshes and the
 // terrain are left to the wheels and the ordinary contacts: nothing thin stands up out of them.
+// Most steps no barrier is anywhere near a body: each body keeps the static colliders around it
+// (one query of the broadphase every few steps), only those within its bounds over the step are
+// swept against, and each part tests them in the order Bullet's own sweep would, so the result
+// is Bullet's.
 //
 // A body's cap on its angular speed holds within the step as well: the solver's answer to a hard
 // knock (a bike's nose meeting a barrier high above its centre of mass) can be tens of radians
@@ -23,12 +27,17 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace redline {
 
 class SweptDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SweptDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+          broadphase_(broadphase) {}
 
     /// How far past the point where the sweep stops a stopped body goes on into the collider it
     /// met (metres, along its normal): past the collision margins, so that contacts exist in the
@@ -39,6 +48,12 @@ public:
     static constexpr btScalar kShallowDepth = 0.1f;
 
     void updateAabbs() override;
+    void removeRigidBody(btRigidBody* body) override;
+    /// A static collider came, went, moved or changed its layer: what each body keeps of the
+    /// static colliders near it is gathered anew.
+    void StaticsChanged() { ++nearbyVersion_; }
+    /// Rebuilds the broadphase's trees balanced (btDbvtBroadphase::optimize).
+    void OptimizeBroadphase();
     /// Counts the changes of bodies' broadphase bounds (every place that sets them bumps it).
     uint64_t bodyBoundsVersion = 1;
 
@@ -52,6 +67,52 @@ private:
     /// before one meets a static convex collider (1: the whole motion), and that collider's
     /// surface normal there.
     btScalar FirstHit(const btRigidBody& body, const btTransform& predicted, btVector3& normal);
+
+    /// One convex part's sweep over the step.
+    struct PartSweep {
+        const btConvexShape* shape = nullptr;
+        btTransform from, to;
+        /// The part's bounds over its motion, about its centre.
+        btVector3 castMin, castMax;
+        /// The ray its centre travels, in the form Bullet's tree walk tests boxes with.
+        btVector3 inverseDirection;
+        unsigned int signs[3] = {0, 0, 0};
+        btScalar lambdaMax = 0;
+
+        void Prepare();
+        /// Whether Bullet's walk of the broadphase for this sweep would reach the leaf.
+        bool Crosses(const btDbvtNode& leaf) const;
+    };
+    /// How much larger than the parts' swept bounds the box of candidates is (metres).
+    static constexpr btScalar kCandidatePad = 0.05f;
+    /// How far around that box a body's neighbourhood reaches (metres): a few steps at speed.
+    static constexpr btScalar kNearbyReach = 5;
+
+    /// The static convex colliders in a box around a body, in Bullet's walk order, kept while
+    /// that order holds: until a static collider changes or Bullet reorders its tree of things
+    /// at rest (it does so for a while after something comes to rest, and when rebalanced).
+    struct Nearby {
+        btVector3 lo, hi;
+        uint64_t version = 0;  // nearbyVersion_ it was gathered at; 0: gather again
+        int group = 0, mask = 0;
+        std::vector<const btDbvtNode*> leaves;
+    };
+    /// Fills `out` with the broadphase leaves of static convex colliders that the body's
+    /// filter lets it meet and whose bounds touch the box, in Bullet's walk order. True when
+    /// all of them are in the tree of things at rest.
+    bool GatherStatics(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
+                       int group, int mask, std::vector<const btDbvtNode*>& out);
+    /// Fills candidates_ for the box from the body's neighbourhood, gathering it when needed.
+    void FindCandidates(const btVector3& lo, const btVector3& hi, const btCollisionObject& self,
+                        int group, int mask);
+
+    btDbvtBroadphase* broadphase_;
+    std::vector<PartSweep> parts_;
+    std::vector<const btDbvtNode*> candidates_;
+    std::unordered_map<const btCollisionObject*, Nearby> nearby_;
+    uint64_t nearbyVersion_ = 1;
+    /// The broadphase's count of pending reorderings as last seen.
+    int fixedLeftSeen_ = 0;
 };
 
 }  // namespace redline

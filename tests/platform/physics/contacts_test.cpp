@@ -250,5 +250,40 @@ TEST_F(PhysicsTest, AStaticColliderMovedAfterTheWorldSettledIsSeenByTheNextStep)
     EXPECT_LT(Body("Crate")->Position().z, 4.5f);
 }
 
+// A fast body is swept against the static colliders around it, which it keeps from step to
+// step: a barrier moved into its way, or one grown across it, stops it from the next step on.
+TEST_F(PhysicsTest, AFastBodyMeetsABarrierMovedOrGrownIntoItsWayAtRunTime) {
+    struct Case {
+        const char* name;
+        const char* barrier;  // before the change
+    };
+    const Case cases[] = {
+        {"moved", R"({"name": "Barrier", "transform": {"position": [60, 0, 8.4]}, "components": [
+            {"type": "BoxCollider", "fields": {"size": [10, 10, 0.5]}}]})"},
+        {"grown", R"({"name": "Barrier", "transform": {"position": [0, 0, 8.4]}, "components": [
+            {"type": "BoxCollider", "fields": {"size": [0.1, 0.1, 0.5], "center": [4, 4, 0]}}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadSceneText(Scene({c.barrier,
+            R"({"name": "Bullet", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+                {"type": "SphereCollider", "fields": {"radius": 0.3}}]})"})));
+        Body("Bullet")->SetVelocity({0, 0, 70});
+        Steps(5);  // 1.4 m a step, swept with nothing in its way
+        ASSERT_NEAR(Body("Bullet")->Position().z, 7.0f, 0.1f);
+        GameObject& barrier = *Object("Barrier");
+        barrier.GetTransform().SetPosition({0, 0, 8.4f});
+        auto* box = barrier.GetComponent<BoxCollider>();
+        box->size = {10, 10, 0.5f};
+        box->center = {0, 0, 0};
+        // The very next step would end with the ball's centre in the barrier: it stops at the
+        // barrier's face instead (the ball's radius and a little way in).
+        Steps(1);
+        EXPECT_NEAR(Body("Bullet")->Position().z, 8.15f - 0.3f + 0.1f, 0.1f);
+        Steps(20);
+        EXPECT_LT(Body("Bullet")->Position().z, 8.4f);
+    }
+}
+
 }  // namespace
 }  // namespace redline::test

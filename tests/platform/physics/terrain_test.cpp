@@ -1,8 +1,12 @@
-// Terrain: heights that match what the collider gives, layer weights at a point, and wheels
-// rolling on it.
+// Terrain: heights that match what the collider gives, the triangles its shape hands out, layer
+// weights at a point, and wheels rolling on it.
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <cmath>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/base/log.h"
@@ -10,6 +14,7 @@
 #include "platform/data/asset.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_internal.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/physics/wheel_collider.h"
@@ -69,6 +74,40 @@ TEST_F(TerrainTest, SampledHeightIsWhereRaysMeetTheSurface) {
     // Grid samples: height = normalised value x size.y.
     EXPECT_NEAR(terrain->SampleHeight({-32, 0, -32}), 8 * 0.25f, 1e-4f);
     EXPECT_NEAR(terrain->terrainData->GetHeight(4, 0), 8 * (0.25f + 0.2f * std::sin(1.6f)), 1e-4f);
+}
+
+/// Every triangle a height field hands out: its corners and numbers, in order.
+struct TriangleLog final : btTriangleCallback {
+    void processTriangle(btVector3* corners, int part, int index) override {
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) values.push_back(corners[i][k]);
+        values.push_back(static_cast<float>(part));
+        values.push_back(static_cast<float>(index));
+    }
+    std::vector<float> values;
+};
+
+// The terrain's shape passes over cells whose heights miss a body's bounds; what it hands out
+// must be what Bullet's own walk hands out, to the bit and in order, for bounds of every kind:
+// above the hills, grazing them, inside them, across the edge of the field, far outside it.
+TEST_F(TerrainTest, TheShapeHandsOutTheTrianglesBulletWould) {
+    Load();
+    const auto* shape = static_cast<const btHeightfieldTerrainShape*>(
+        terrain->GetGameObject().GetComponent<TerrainCollider>()->Runtime()->object->getCollisionShape());
+    ASSERT_STREQ(shape->getName(), "HEIGHTFIELD");
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-40, 40), up(-4, 4), extent(0.01f, 6);
+    int handedOut = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const btVector3 centre(across(random), up(random), across(random));
+        const btVector3 half(extent(random), extent(random) * 0.5f, extent(random));
+        TriangleLog ours, bullets;
+        shape->processAllTriangles(&ours, centre - half, centre + half);
+        shape->btHeightfieldTerrainShape::processAllTriangles(&bullets, centre - half, centre + half);
+        ASSERT_EQ(ours.values, bullets.values) << "bounds " << i;
+        handedOut += !ours.values.empty();
+    }
+    EXPECT_GT(handedOut, 300) << "the bounds must meet the hills often enough to show anything";
 }
 
 TEST_F(TerrainTest, LayerWeightsAtAPointComeFromTheTexelUnderIt) {

@@ -8,7 +8,6 @@
 #include "platform/core/layers.h"
 #include "platform/base/log.h"
 #include "platform/core/transform.h"
-#include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"
@@ -39,7 +38,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider.runtime_->world = this;
     collider.runtime_->owner = &collider.GetGameObject();
     collider.runtime_->transform = &collider.GetTransform();
-    collider.runtime_->box = dynamic_cast<const BoxCollider*>(&collider);
     colliders_.push_back(&collider);
     AttachCollider(collider);
 }
@@ -187,9 +185,7 @@ void PhysicsWorld::SyncColliders() {
                            unsigned{rt.owner->Layer() == rt.layer} &
                            unsigned{layers == rt.layerVersion} &
                            unsigned{collider.isTrigger == rt.trigger}) != 0;
-        if (same && (rt.box ? SameBoxShape(rt.box->center, rt.box->size, rt.key)
-                            : collider.SameShape(rt.key)))
-            continue;
+        if (same && collider.SameShape(rt.key)) continue;
         SyncCollider(collider);
     }
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@
 
 namespace redline {
 
-class BoxCollider;
 class Collider;
 class GameObject;
 class PhysicsWorld;
@@ -77,20 +75,6 @@ struct ShapeKey {
     }
 };
 
-/// Whether a box with these fields has the key `last` (BoxCollider::ShapeFields). The rest of a
-/// box's key is always empty. A key that holds numbers only is the same when its bits are;
-/// otherwise (a zero of the other sign, a field that is no number) it is compared as numbers,
-/// as ShapeKey's comparison does.
-inline bool SameBoxShape(const Vector3& center, const Vector3& size, const ShapeKey& last) {
-    static_assert(sizeof(Vector3) == 3 * sizeof(float));
-    const auto& k = last.values;
-    if (last.numbers && std::memcmp(&center, &k[0], sizeof center) == 0 &&
-        std::memcmp(&size, &k[3], sizeof size) == 0)
-        return true;
-    return (unsigned{center.x == k[0]} & unsigned{center.y == k[1]} & unsigned{center.z == k[2]} &
-            unsigned{size.x == k[3]} & unsigned{size.y == k[4]} & unsigned{size.z == k[5]}) != 0;
-}
-
 /// A collider's shape as made from its fields, in the collider's own axes and scale.
 struct ShapeBuild {
     std::unique_ptr<ShapeData> data;  // declared first: it outlives the shape
@@ -108,8 +92,6 @@ struct ColliderRuntime {
     /// The collider's object and its transform, read at every step.
     const GameObject* owner = nullptr;
     const Transform* transform = nullptr;
-    /// The collider when it is a box, whose fields are compared in place.
-    const BoxCollider* box = nullptr;
     ShapeBuild build;
     bool hasShape = false;
     /// A static collider's or a trigger's own collision object.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/field.h"
 #include "platform/physics/box_collider.h"
@@ -52,8 +53,17 @@ void BoxCollider::ShapeFields(ShapeKey& key) const {
     key.values = {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
 }
 
+// The rest of a box's key is always empty. A key that holds numbers only is the same when its
+// bits are; otherwise (a zero of the other sign, a field that is no number) it is compared as
+// numbers, as ShapeKey's comparison does.
 bool BoxCollider::SameShape(const ShapeKey& last) const {
-    return SameBoxShape(center, size, last);
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    const auto& k = last.values;
+    if (last.numbers && std::memcmp(&center, &k[0], sizeof center) == 0 &&
+        std::memcmp(&size, &k[3], sizeof size) == 0)
+        return true;
+    return (unsigned{center.x == k[0]} & unsigned{center.y == k[1]} & unsigned{center.z == k[2]} &
+            unsigned{size.x == k[3]} & unsigned{size.y == k[4]} & unsigned{size.z == k[5]}) != 0;
 }
 
 void SphereCollider::Fields(FieldVisitor& v) {

@@ -32,7 +32,16 @@ public:
         : btHeightfieldTerrainShape(n, n, heights, 1.0f, minHeight, maxHeight, 1, PHY_FLOAT,
                                     true) {}
 
-    /// The cells' height ranges, from their corners as Bullet makes them (after the scaling).
+    /// The cells' height ranges follow the scaling, as the corners Bullet makes do.
+    void setLocalScaling(const btVector3& scaling) override {
+        btHeightfieldTerrainShape::setLocalScaling(scaling);
+        KeepCellRanges();
+    }
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+
+private:
     void KeepCellRanges() {
         cellsWide_ = m_heightStickWidth - 1;
         const int cellsLong = m_heightStickLength - 1;
@@ -50,52 +59,51 @@ public:
             }
     }
 
-    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                             const btVector3& aabbMax) const override {
-        // Only the layout this collider makes (each cell cut from its first corner to the
-        // opposite one, up along y, Bullet's winding) is walked here.
-        if (cells_.empty() || !m_flipQuadEdges || m_flipTriangleWinding || m_upAxis != 1) {
-            btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
-            return;
-        }
-        // The grid points nearest the bounds, in the field's own units, and one more each side.
-        const btVector3 toGrid(1.f / m_localScaling[0], 1.f / m_localScaling[1],
-                               1.f / m_localScaling[2]);
-        btVector3 low = aabbMin * toGrid;
-        btVector3 high = aabbMax * toGrid;
-        low += m_localOrigin;
-        high += m_localOrigin;
-        int from[3], to[3];
-        quantizeWithClamp(from, low, 0);
-        quantizeWithClamp(to, high, 1);
-        const int startX = std::max(from[0] - 1, 0);
-        const int endX = std::min(to[0] + 1, m_heightStickWidth - 1);
-        const int startJ = std::max(from[2] - 1, 0);
-        const int endJ = std::min(to[2] + 1, m_heightStickLength - 1);
-        const Range height(aabbMin[1], aabbMax[1]);
-        for (int j = startJ; j < endJ; ++j)
-            for (int x = startX; x < endX; ++x) {
-                if (!cells_[static_cast<size_t>(j) * cellsWide_ + x].overlaps(height)) continue;
-                btVector3 corners[3];
-                getVertex(x, j, corners[0]);
-                getVertex(x, j + 1, corners[1]);
-                getVertex(x + 1, j + 1, corners[2]);
-                Range r(std::min({corners[0][1], corners[1][1], corners[2][1]}),
-                        std::max({corners[0][1], corners[1][1], corners[2][1]}));
-                if (r.overlaps(height)) callback->processTriangle(corners, 2 * x, j);
-                // The second triangle shares the cut; its range is taken over the whole cell.
-                corners[1] = corners[2];
-                getVertex(x + 1, j, corners[2]);
-                r.min = std::min(r.min, corners[2][1]);
-                r.max = std::max(r.max, corners[2][1]);
-                if (r.overlaps(height)) callback->processTriangle(corners, 2 * x + 1, j);
-            }
-    }
-
-private:
     std::vector<Range> cells_;
     int cellsWide_ = 0;
 };
+
+void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                       const btVector3& aabbMax) const {
+    // Only the layout this collider makes (each cell cut from its first corner to the
+    // opposite one, up along y, Bullet's winding) is walked here.
+    if (cells_.empty() || !m_flipQuadEdges || m_flipTriangleWinding || m_upAxis != 1) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The grid points nearest the bounds, in the field's own units, and one more each side.
+    const btVector3 toGrid(1.f / m_localScaling[0], 1.f / m_localScaling[1],
+                           1.f / m_localScaling[2]);
+    btVector3 low = aabbMin * toGrid;
+    btVector3 high = aabbMax * toGrid;
+    low += m_localOrigin;
+    high += m_localOrigin;
+    int from[3], to[3];
+    quantizeWithClamp(from, low, 0);
+    quantizeWithClamp(to, high, 1);
+    const int startX = std::max(from[0] - 1, 0);
+    const int endX = std::min(to[0] + 1, m_heightStickWidth - 1);
+    const int startJ = std::max(from[2] - 1, 0);
+    const int endJ = std::min(to[2] + 1, m_heightStickLength - 1);
+    const Range height(aabbMin[1], aabbMax[1]);
+    for (int j = startJ; j < endJ; ++j)
+        for (int x = startX; x < endX; ++x) {
+            if (!cells_[static_cast<size_t>(j) * cellsWide_ + x].overlaps(height)) continue;
+            btVector3 corners[3];
+            getVertex(x, j, corners[0]);
+            getVertex(x, j + 1, corners[1]);
+            getVertex(x + 1, j + 1, corners[2]);
+            Range r(std::min({corners[0][1], corners[1][1], corners[2][1]}),
+                    std::max({corners[0][1], corners[1][1], corners[2][1]}));
+            if (r.overlaps(height)) callback->processTriangle(corners, 2 * x, j);
+            // The second triangle shares the cut; its range is taken over the whole cell.
+            corners[1] = corners[2];
+            getVertex(x + 1, j, corners[2]);
+            r.min = std::min(r.min, corners[2][1]);
+            r.max = std::max(r.max, corners[2][1]);
+            if (r.overlaps(height)) callback->processTriangle(corners, 2 * x + 1, j);
+        }
+}
 
 }  // namespace
 
@@ -137,7 +145,6 @@ bool TerrainCollider::BuildShape(const Vector3&, ShapeBuild& out, std::string& e
     const float minHeight = *lo, maxHeight = std::max(*hi, *lo + 1e-3f);
     auto shape = std::make_unique<TerrainShape>(n, heights->heights.data(), minHeight, maxHeight);
     shape->setLocalScaling(btVector3(size.x / (n - 1), 1, size.z / (n - 1)));
-    shape->KeepCellRanges();
     // Height ranges per block of cells, so a ray skips the blocks it passes over or under
     // (computer drivers cast several rays a frame across the ground).
     shape->buildAccelerator();

@@ -61,16 +61,18 @@ Collision CollisionFor(Collider& self, Collider& other, const Vector3& relativeV
 
 }  // namespace
 
-void ContactTracker::Gather(btDiscreteDynamicsWorld& world) {
+void ContactTracker::Gather(TriggerDispatcher& dispatcher) {
     std::swap(previous_, current_);
     std::swap(previousIndex_, currentIndex_);
     current_.clear();
     currentIndex_.clear();
     events_.clear();
 
-    btDispatcher* dispatcher = world.getDispatcher();
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
-        AddManifold(*dispatcher->getManifoldByIndexInternal(i));
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        AddManifold(*dispatcher.getManifoldByIndexInternal(i));
+    for (const TriggerDispatcher::Touch& touch : dispatcher.touches)
+        AddTriggerTouch(*touch.part, *touch.volume, touch.deep);
+    dispatcher.touches.clear();
 
     // Pairs that were touching and still are go on; new deep ones begin.
     std::vector<Pair> kept;
@@ -108,20 +110,13 @@ void ContactTracker::AddManifold(const btPersistentManifold& manifold) {
         Collider* a = actorA->ColliderAt(point.m_index0);
         Collider* b = actorB->ColliderAt(point.m_index1);
         if (!a || !b || a == b) continue;
-        uint64_t key = PairKey(*a, *b);
-        if (trigger) {
-            // A trigger meets a body once, however many of its colliders are inside (a lap is
-            // one lap), and never the body it rides on.
-            Collider& volume = triggerA ? *a : *b;
-            Collider& other = triggerA ? *b : *a;
-            Rigidbody* body = other.AttachedRigidbody();
-            if (body && body == volume.AttachedRigidbody()) continue;
-            if (body) key = static_cast<uint64_t>(volume.Id().index) << 32 | body->Id().index;
-        }
-        Pair& pair = PairFor(key, *a, *b, trigger);
         const float distance = static_cast<float>(point.getDistance());
-        pair.touching = pair.touching || (trigger ? distance < 0 : distance <= kTouchDistance);
-        if (trigger) continue;
+        if (trigger) {
+            AddTrigger(*a, *b, triggerA ? *a : *b, distance < 0);
+            continue;
+        }
+        Pair& pair = PairFor(PairKey(*a, *b), *a, *b, false);
+        pair.touching = pair.touching || distance <= kTouchDistance;
         // Points are kept as seen from the pair's first collider.
         const bool swapped = pair.a.Get() != a;
         Vector3 normal = FromBt(point.m_normalWorldOnB);
@@ -129,6 +124,23 @@ void ContactTracker::AddManifold(const btPersistentManifold& manifold) {
         const Vector3 mid = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
         pair.points.push_back({mid, normal, distance, nullptr, nullptr});
     }
+}
+
+void ContactTracker::AddTrigger(Collider& a, Collider& b, Collider& volume, bool deep) {
+    // A trigger meets a body once, however many of its colliders are inside (a lap is one lap),
+    // and never the body it rides on.
+    Collider& other = &volume == &a ? b : a;
+    Rigidbody* body = other.AttachedRigidbody();
+    if (body && body == volume.AttachedRigidbody()) return;
+    const uint64_t key = body ? static_cast<uint64_t>(volume.Id().index) << 32 | body->Id().index
+                              : PairKey(a, b);
+    Pair& pair = PairFor(key, a, b, true);
+    pair.touching = pair.touching || deep;
+}
+
+void ContactTracker::AddTriggerTouch(Collider& part, Collider& volume, bool deep) {
+    // The body's side first, as in Bullet's manifold of a body and a trigger.
+    AddTrigger(part, volume, volume, deep);
 }
 
 ContactTracker::Pair& ContactTracker::PairFor(uint64_t key, Collider& a, Collider& b, bool trigger) {

@@ -10,16 +10,17 @@
 #include "platform/core/ref.h"
 #include "platform/physics/collision.h"
 
-class btDiscreteDynamicsWorld;
 class btPersistentManifold;
 
 namespace redline {
 
 class Collider;
+struct TriggerDispatcher;
 
 class ContactTracker {
 public:
-    void Gather(btDiscreteDynamicsWorld& world);
+    /// Takes the step's contact manifolds and trigger touches from the world's dispatcher.
+    void Gather(TriggerDispatcher& dispatcher);
     void Deliver();
     /// Drops every pair with this collider (it left the world; no exit is reported).
     void Forget(const Collider& collider);
@@ -40,6 +41,9 @@ private:
     };
 
     void AddManifold(const btPersistentManifold& manifold);
+    /// A trigger pair seen from a and b, one of which is the trigger `volume`.
+    void AddTrigger(Collider& a, Collider& b, Collider& volume, bool deep);
+    void AddTriggerTouch(Collider& part, Collider& volume, bool deep);
     Pair& PairFor(uint64_t key, Collider& a, Collider& b, bool trigger);
     bool WasTouching(uint64_t key) const;
 

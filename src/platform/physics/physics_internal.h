@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,9 +200,33 @@ inline btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+/// Where a convex part of a body stands against a convex trigger: inside (the shapes overlap),
+/// near (within `threshold`, the distance at which Bullet keeps a contact point) or away.
+enum class Nearness { Away, Near, Inside };
+Nearness TriggerNearness(const btConvexShape& volume, const btTransform& volumePose,
+                         const btConvexShape& part, const btTransform& partPose,
+                         btScalar threshold);
+
+/// Bullet's dispatcher, except that a trigger and a body made of convex parts are only tested
+/// for overlap (trigger_overlaps.cpp): no contact points are made for a pair that nothing pushes
+/// apart. Other pairs go to Bullet's own narrowphase.
+struct TriggerDispatcher final : btCollisionDispatcher {
+    /// One part of a body near a trigger this step: inside it (deep) or within Bullet's contact
+    /// breaking distance of it.
+    struct Touch {
+        Collider* part;
+        Collider* volume;
+        bool deep;
+    };
+
+    explicit TriggerDispatcher(btCollisionConfiguration* configuration);
+    /// The touches found by the last step, taken by the contact tracker.
+    std::vector<Touch> touches;
+};
+
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
-    btCollisionDispatcher dispatcher{&configuration};
+    TriggerDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

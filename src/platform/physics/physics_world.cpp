@@ -97,7 +97,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     bullet_->world.stepSimulation(dt, 0, dt);
     SettleStaticWorld();
     for (Rigidbody* body : bodies_) PostStepBody(*body);
-    contacts_->Gather(bullet_->world);
+    contacts_->Gather(bullet_->dispatcher);
     contacts_->Deliver();
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <random>
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
@@ -18,6 +19,137 @@ namespace {
 using ::testing::ElementsAre;
 
 class ContactsTest : public PhysicsTest {};
+
+// What a fresh manifold of Bullet's keeps for a pair after one step of its contact algorithms:
+// whether it has points, and the deepest one.
+struct BulletContact {
+    bool any = false;
+    btScalar deepest = BT_LARGE_FLOAT;
+    btScalar threshold = 0;
+};
+
+BulletContact BulletMeets(btCollisionDispatcher& dispatcher, btCollisionObject& body,
+                          btCollisionObject& trigger) {
+    const btCollisionObjectWrapper a(nullptr, body.getCollisionShape(), &body,
+                                     body.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper b(nullptr, trigger.getCollisionShape(), &trigger,
+                                     trigger.getWorldTransform(), -1, -1);
+    btPersistentManifold* manifold = dispatcher.getNewManifold(&body, &trigger);
+    btCollisionAlgorithm* algorithm =
+        dispatcher.findAlgorithm(&a, &b, manifold, BT_CONTACT_POINT_ALGORITHMS);
+    btManifoldResult result(&a, &b);
+    result.setPersistentManifold(manifold);
+    algorithm->processCollision(&a, &b, btDispatcherInfo(), &result);
+    // Some algorithms keep a manifold of their own.
+    btManifoldArray manifolds;
+    algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.findLinearSearch(manifold) == manifolds.size()) manifolds.push_back(manifold);
+    BulletContact contact;
+    contact.threshold = manifold->getContactBreakingThreshold();
+    for (int m = 0; m < manifolds.size(); ++m)
+        for (int p = 0; p < manifolds[m]->getNumContacts(); ++p) {
+            contact.any = true;
+            contact.deepest = std::min(contact.deepest, manifolds[m]->getContactPoint(p).getDistance());
+        }
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    dispatcher.releaseManifold(manifold);
+    return contact;
+}
+
+// A capsule's true distance to a box or a sphere, as Bullet shapes them (a box's edges rounded by
+// its margin), from points along the capsule's axis, to a millimetre.
+btScalar CapsuleGap(const btCapsuleShape& capsule, const btTransform& pose,
+                    const btConvexShape& volume, const btTransform& volumePose) {
+    btScalar closest = BT_LARGE_FLOAT;
+    for (int k = 0; k <= 2000; ++k) {
+        btVector3 onAxis(0, 0, 0);
+        onAxis[capsule.getUpAxis()] = capsule.getHalfHeight() * (k / 1000.0f - 1);
+        const btVector3 point = volumePose.invXform(pose * onAxis);
+        btVector3 nearest(0, 0, 0);
+        if (volume.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 core = static_cast<const btBoxShape&>(volume).getHalfExtentsWithoutMargin();
+            nearest = point;
+            nearest.setMax(-core);
+            nearest.setMin(core);
+        }
+        closest = std::min(closest, (point - nearest).length());
+    }
+    return closest - capsule.getRadius() - volume.getMargin();
+}
+
+// Triggers are tested for overlap without Bullet's contact points; what they find must be what
+// Bullet's contacts of the pair would say: inside where Bullet makes a point below zero, near
+// where it makes one within its breaking threshold, away where it makes none. Bullet's box-box
+// and sphere tests make points only where shapes overlap, so near without a point is fine there.
+// Bullet's GJK now and then misses a capsule's overlap with a large box by centimetres; for the
+// capsule the truth is measured instead. Shapes as a race has them: a motorbike's capsule and box,
+// a ball; box triggers (answered from bounds, or exactly at their faces) and a sphere trigger.
+TEST(TriggerNearnessTest, AgreesWithBulletsContactPoints) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+
+    btBoxShape gate(btVector3(2.5f, 1.5f, 0.25f)), zone(btVector3(6, 2, 9));
+    btSphereShape ball(1.5f);
+    btCapsuleShapeZ capsule(0.25f, 2.04f - 0.5f);
+    btBoxShape box(btVector3(0.18f, 0.31f, 0.55f));
+    btSphereShape pebble(0.3f);
+    const btConvexShape* volumes[] = {&gate, &zone, &ball};
+    const btConvexShape* parts[] = {&capsule, &box, &pebble};
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const auto rotation = [&] {
+        btQuaternion q(unit(random), unit(random), unit(random), unit(random));
+        return q.length2() > 1e-4f ? q.normalized() : btQuaternion::getIdentity();
+    };
+    int seen[3] = {0, 0, 0}, disagreements = 0;
+    for (const btConvexShape* volume : volumes) {
+        btVector3 lo, hi;
+        volume->getAabb(btTransform::getIdentity(), lo, hi);
+        for (const btConvexShape* part : parts) {
+            for (int i = 0; i < 3000; ++i) {
+                btCollisionObject trigger, body;
+                trigger.setCollisionShape(const_cast<btConvexShape*>(volume));
+                body.setCollisionShape(const_cast<btConvexShape*>(part));
+                trigger.setWorldTransform(btTransform(
+                    rotation(), btVector3(unit(random), unit(random), unit(random))));
+                // Anywhere in and around the trigger, or (every other pose) across one of its
+                // faces, where the answers are close; some parts square with the trigger, where
+                // their bounds are tight.
+                btVector3 spot(unit(random) * (hi.x() + 1.2f), unit(random) * (hi.y() + 1.2f),
+                               unit(random) * (hi.z() + 1.2f));
+                if (i % 2) {
+                    const int axis = i / 2 % 3;
+                    spot[axis] = (unit(random) < 0 ? -1 : 1) * (hi[axis] + 0.7f * unit(random));
+                }
+                const btQuaternion turn =
+                    i % 4 == 3 ? trigger.getWorldTransform().getRotation() : rotation();
+                body.setWorldTransform(btTransform(turn, trigger.getWorldTransform() * spot));
+
+                BulletContact bullet = BulletMeets(dispatcher, body, trigger);
+                if (part == &capsule) {
+                    const btScalar gap = CapsuleGap(capsule, body.getWorldTransform(), *volume,
+                                                    trigger.getWorldTransform());
+                    bullet.any = gap <= bullet.threshold;
+                    bullet.deepest = gap;
+                }
+                const Nearness ours = TriggerNearness(*volume, trigger.getWorldTransform(), *part,
+                                                      body.getWorldTransform(), bullet.threshold);
+                // Within a couple of millimetres of a boundary, the methods may differ.
+                if (std::abs(bullet.deepest) < 0.002f ||
+                    std::abs(bullet.deepest - bullet.threshold) < 0.002f)
+                    continue;
+                ++seen[static_cast<int>(ours)];
+                if ((ours == Nearness::Inside) != (bullet.any && bullet.deepest < 0) ||
+                    (ours == Nearness::Away && bullet.any))
+                    ++disagreements;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+    for (int count : seen) EXPECT_GT(count, 100);
+}
 
 TEST_F(ContactsTest, TriggerReportsEnterStayAndExitOnceEachToBothSides) {
     // A two-part ball flies through a trigger box, to the behaviours of both objects.

@@ -240,10 +240,10 @@ void OpponentControl::Sensors() {
             if (aiState != AiState::Overtaking) StartOvertake();
         }
     }
-    if (Sense(origin + right * forwardLateralDistance, forward, forwardDistance, hit))
-        somethingFront = true;
-    if (Sense(origin - right * forwardLateralDistance, forward, forwardDistance, hit))
-        somethingFront = true;
+    // The rays either side of it only tell whether something is ahead.
+    for (const float side : {forwardLateralDistance, -forwardLateralDistance})
+        if (!somethingFront && Sense(origin + right * side, forward, forwardDistance, hit))
+            somethingFront = true;
 
     struct SideRay {
         Vector3 direction;

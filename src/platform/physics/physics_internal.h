@@ -15,6 +15,7 @@
 
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/reach_grid.h"
 #include "platform/physics/swept_dynamics_world.h"
 
 namespace redline {
@@ -86,6 +87,10 @@ struct ShapeBuild {
     /// A floor in the collider's own axes: a terrain, or a mesh whose every triangle lies within
     /// 60 degrees of level (a road, kerbs), never a wall.
     bool floor = false;
+    /// A static mesh's or terrain's heights cell by cell, made when first asked for (contact
+    /// tests of bodies nowhere near it skip its triangles); `reachAsked` once it was.
+    std::unique_ptr<ReachGrid> reach;
+    bool reachAsked = false;
 };
 
 struct ColliderRuntime {

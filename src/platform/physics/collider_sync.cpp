@@ -238,9 +238,8 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     // A transform that has not changed since its pose was read needs no reading: a track's
     // hundreds of static colliders cost a comparison each.
     const bool moved = transform.ChangeCount() != rt.poseChanges;
-    ShapeKey key;
-    collider.ShapeFields(key);
-    if (key != rt.key || (moved && transform.LossyScale() != rt.scale) ||
+    // SameShape answers as comparing a fresh key would, without making one.
+    if (!collider.SameShape(rt.key) || (moved && transform.LossyScale() != rt.scale) ||
         collider.IsTrigger() != rt.trigger) {
         DetachCollider(collider);
         AttachCollider(collider);

@@ -86,7 +86,7 @@ GameObject* Bike(int index) {
     body->maxAngularVelocity = 2;
     body->constraints = RigidbodyConstraints::FreezeRotationZ;
     GameObject* frame = CreateGameObject("Frame", &bike->GetTransform());
-    frame->AddComponent<BoxCollider>()->size = {0.4f, 0.5f, 1.6f};
+    frame->AddComponent<BoxCollider>()->SetSize({0.4f, 0.5f, 1.6f});
     auto* rider = bike->AddComponent<BenchRider>();
     rider->body = body;
     rider->lane = -9.0f + 2.5f * index;

@@ -314,9 +314,9 @@ void TrackBuilder::BuildBarrierSolids(GameObject& barriers, const std::vector<Ve
             (a + b) * 0.5f + outward * (kSolidDepth * 0.5f),
             Quaternion::Euler(pitch, yaw, 0));
         auto* collider = block->AddComponent<BoxCollider>();
-        collider->size = {kSolidDepth, parameters.barrierHeight * 2.5f, d.Magnitude()};
+        collider->SetSize({kSolidDepth, parameters.barrierHeight * 2.5f, d.Magnitude()});
         // From a little below the ground (the barrier's foot) to well above its top.
-        collider->center = {0, parameters.barrierHeight * 1.25f - parameters.groundDrop, 0};
+        collider->SetCenter({0, parameters.barrierHeight * 1.25f - parameters.groundDrop, 0});
         collider->sharedMaterial = barrierSurface;
         block->SetActive(true);
         first = last;

@@ -112,7 +112,7 @@ TEST_F(TrackBuilderTest, BarriersStopABikeHittingThemAtFullSpeed) {
         bike->GetTransform().SetPosition({60, 0.8f, 0});
         auto* body = bike->AddComponent<Rigidbody>();
         body->mass = 200;
-        bike->AddComponent<BoxCollider>()->size = {0.8f, 1.2f, 2.0f};
+        bike->AddComponent<BoxCollider>()->SetSize({0.8f, 1.2f, 2.0f});
         Tick();
         body->SetVelocity({speed, 0, 0});
         Simulate(1.5);

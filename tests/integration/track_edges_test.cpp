@@ -298,9 +298,9 @@ TEST_F(TrackEdgesTest, TheChaseCameraKeepsAClearLineToABikeRubbingAlongTheBarrie
         Tick(1, frame);
         const Vector3 eye = camera->GetTransform().Position();
         for (const BoxCollider* box : barriers) {
-            const Vector3 p = box->GetTransform().InverseTransformPoint(eye) - box->center;
-            if (std::fabs(p.x) < box->size.x * 0.5f && std::fabs(p.y) < box->size.y * 0.5f &&
-                std::fabs(p.z) < box->size.z * 0.5f)
+            const Vector3 p = box->GetTransform().InverseTransformPoint(eye) - box->Center();
+            if (std::fabs(p.x) < box->Size().x * 0.5f && std::fabs(p.y) < box->Size().y * 0.5f &&
+                std::fabs(p.z) < box->Size().z * 0.5f)
                 ++inside;
         }
         const Vector3 looked = bike->GetTransform().Position() + Vector3{0, camera->lookAtHeight, 0};

@@ -93,13 +93,13 @@ protected:
     void ExpectAcrossTheRoad(GameObject& volume, const std::string& what) {
         const BoxCollider* box = volume.GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr) << what;
-        EXPECT_TRUE(box->isTrigger) << what;
+        EXPECT_TRUE(box->IsTrigger()) << what;
         const RoutePlace place = Place(volume.GetTransform().Position());
         EXPECT_LT(std::fabs(place.across), 0.5f) << what;
-        EXPECT_GE(box->size.x, roadWidth + 2) << what;
+        EXPECT_GE(box->Size().x, roadWidth + 2) << what;
         // A bike reaches from the road to about 1.5 m above it.
-        EXPECT_LT(place.above - box->size.y / 2, 0.3f) << what << " stands above the road";
-        EXPECT_GT(place.above + box->size.y / 2, 1.5f) << what << " sinks into the road";
+        EXPECT_LT(place.above - box->Size().y / 2, 0.3f) << what << " stands above the road";
+        EXPECT_GT(place.above + box->Size().y / 2, 1.5f) << what << " sinks into the road";
         EXPECT_TRUE(FacesAlongRoute(volume.GetTransform())) << what;
     }
 

@@ -25,7 +25,9 @@ GameObject::~GameObject() {
 
 void GameObject::SetLayer(int layer) {
     REDLINE_ASSERT(layer >= 0 && layer < 32, "layer out of range");
+    if (layer_ == layer) return;
     layer_ = layer;
+    GetTransform().TellWatches();
 }
 
 void GameObject::SetActive(bool active) {

@@ -38,7 +38,40 @@ void Transform::MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     ++changes_;
+    if (watches_) TellWatches();
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
+}
+
+TransformWatch::~TransformWatch() {
+    if (watched_) watched_->RemoveWatch(*this);
+}
+
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->watched_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddWatch(TransformWatch& watch) {
+    if (watch.watched_ == this) return;
+    if (watch.watched_) watch.watched_->RemoveWatch(watch);
+    watch.watched_ = this;
+    watch.next_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::RemoveWatch(TransformWatch& watch) {
+    if (watch.watched_ != this) return;
+    for (TransformWatch** link = &watches_; *link; link = &(*link)->next_) {
+        if (*link != &watch) continue;
+        *link = watch.next_;
+        break;
+    }
+    watch.watched_ = nullptr;
+    watch.next_ = nullptr;
 }
 
 Vector3 Transform::Position() const {

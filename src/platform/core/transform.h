@@ -13,6 +13,31 @@ namespace redline {
 
 enum class Space { World, Self };
 
+class Transform;
+
+/// Hears of a transform's changes: its world pose or scale going stale (an edit of the
+/// transform, of a parent, a new parent: at least each time ChangeCount counts one, so a watch
+/// that read the pose is told of the next change) and its object's layer changing. A watch is
+/// told while the change is being made, so it only notes that it has to look again; it reads
+/// nothing there. A transform keeps its watches in an intrusive list.
+class TransformWatch {
+public:
+    virtual void TransformChanged() = 0;
+    /// The transform watched, or null.
+    Transform* Watched() const { return watched_; }
+
+protected:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+    ~TransformWatch();
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatch* next_ = nullptr;
+};
+
 class Transform final : public Component {
     REDLINE_COMPONENT(Transform)
 
@@ -89,6 +114,16 @@ class Transform final : public Component {
     /// unchanged while the count stays n.
     uint64_t ChangeCount() const { return changes_; }
 
+    /// Starts telling `watch` of this transform's changes (it stops watching any other).
+    void AddWatch(TransformWatch& watch);
+    void RemoveWatch(TransformWatch& watch);
+    /// Tells every watch of a change (the object's layer, say) that moves no pose.
+    void TellWatches() {
+        for (TransformWatch* w = watches_; w; w = w->next_) w->TransformChanged();
+    }
+
+    ~Transform() override;
+
     /// Called when the object moved under a new parent without going through SetParent.
     void MarkDirtyFromParent() {
         worldDirty_ = false;
@@ -105,6 +140,7 @@ private:
 
     mutable bool worldDirty_ = true;
     uint64_t changes_ = 0;
+    TransformWatch* watches_ = nullptr;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();

@@ -9,9 +9,17 @@ class BoxCollider final : public Collider {
     REDLINE_COMPONENT(BoxCollider)
 
     /// Centre of the box in the object's local axes (metres, before scaling).
-    Vector3 center;
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center) {
+        center_ = center;
+        ShapeEdited();
+    }
     /// Edge lengths in the object's local axes (metres, before scaling).
-    Vector3 size = Vector3::One();
+    const Vector3& Size() const { return size_; }
+    void SetSize(const Vector3& size) {
+        size_ = size;
+        ShapeEdited();
+    }
 
     void Fields(FieldVisitor& v) override;
 
@@ -19,6 +27,10 @@ protected:
     [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
     bool SameShape(const ShapeKey& last) const override;
+
+private:
+    Vector3 center_;
+    Vector3 size_ = Vector3::One();
 };
 
 }  // namespace redline

@@ -9,19 +9,41 @@ class CapsuleCollider final : public Collider {
     REDLINE_COMPONENT(CapsuleCollider)
 
     /// Centre in the object's local axes (metres, before scaling).
-    Vector3 center;
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center) {
+        center_ = center;
+        ShapeEdited();
+    }
     /// Radius of the round ends and the cylinder (metres, before scaling).
-    float radius = 0.5f;
+    float Radius() const { return radius_; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeEdited();
+    }
     /// End to end length, caps included (metres, before scaling); never less than 2 radius.
-    float height = 2.0f;
+    float Height() const { return height_; }
+    void SetHeight(float height) {
+        height_ = height;
+        ShapeEdited();
+    }
     /// The long axis: 0 = local X, 1 = local Y, 2 = local Z.
-    int32_t direction = 1;
+    int32_t Direction() const { return direction_; }
+    void SetDirection(int32_t direction) {
+        direction_ = direction;
+        ShapeEdited();
+    }
 
     void Fields(FieldVisitor& v) override;
 
 protected:
     [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int32_t direction_ = 1;
 };
 
 }  // namespace redline

@@ -16,6 +16,15 @@ void Collider::SetEnabled(bool enabled) {
     RefreshState();
 }
 
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeEdited();
+}
+
+void Collider::ShapeEdited() {
+    if (runtime_ && runtime_->world) runtime_->world->QueueCollider(*this);
+}
+
 PhysicMaterial* Collider::Material() {
     if (!instance_) {
         instance_ = sharedMaterial ? std::make_shared<PhysicMaterial>(*sharedMaterial)
@@ -44,8 +53,10 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 void Collider::Fields(FieldVisitor& v) {
     v("enabled", enabled_);
-    v("isTrigger", isTrigger);
+    v("isTrigger", isTrigger_);
     v("sharedMaterial", sharedMaterial);
+    // A visitor may write any of them.
+    ShapeEdited();
 }
 
 void Collider::OnEnable() { Engine::Current().Service<PhysicsWorld>().AddCollider(*this); }

@@ -29,7 +29,8 @@ public:
     void SetEnabled(bool enabled);
 
     /// Reports overlaps instead of colliding. Takes effect at the next physics step.
-    bool isTrigger = false;
+    bool IsTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
     /// The material shared with other colliders; null means the default (friction 0.6, no bounce).
     std::shared_ptr<PhysicMaterial> sharedMaterial;
 
@@ -60,12 +61,19 @@ protected:
     virtual bool SameShape(const ShapeKey& last) const;
     /// Only convex primitives may move with a body; meshes and terrains are static.
     virtual bool CanMove() const { return true; }
+    /// Whether every edit of what BuildShape reads goes through a setter that calls ShapeEdited.
+    /// A collider whose shape rests on data it does not own (a mesh, a terrain's heights) says
+    /// no, and the world compares its ShapeFields at every step instead.
+    virtual bool AnnouncesEdits() const { return true; }
+    /// Tells the world to look at this collider again at the next step.
+    void ShapeEdited();
 
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
 
     bool enabled_ = true;
+    bool isTrigger_ = false;
     std::shared_ptr<PhysicMaterial> instance_;
     std::unique_ptr<ColliderRuntime> runtime_;
 };

@@ -33,20 +33,42 @@ btTransform ShapePose(const Collider& collider) {
 
 }  // namespace
 
+void ColliderRuntime::TransformChanged() {
+    if (world) world->QueueCollider(*collider);
+}
+
 void PhysicsWorld::AddCollider(Collider& collider) {
     if (!collider.runtime_) collider.runtime_ = std::make_unique<ColliderRuntime>();
-    collider.runtime_->world = this;
-    collider.runtime_->owner = &collider.GetGameObject();
-    collider.runtime_->transform = &collider.GetTransform();
+    ColliderRuntime& rt = *collider.runtime_;
+    rt.collider = &collider;
+    rt.world = this;
+    rt.owner = &collider.GetGameObject();
+    rt.transform = &collider.GetTransform();
+    rt.order = ++colliderOrder_;
+    rt.queued = false;
+    collider.GetTransform().AddWatch(rt);
     colliders_.push_back(&collider);
+    if (!collider.AnnouncesEdits()) polled_.push_back(&collider);
     AttachCollider(collider);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
     DetachCollider(collider);
     std::erase(colliders_, &collider);
+    if (rt.queued) std::erase(queued_, &collider);
+    rt.queued = false;
+    std::erase(polled_, &collider);
+    collider.GetTransform().RemoveWatch(rt);
     contacts_->Forget(collider);
-    collider.runtime_->world = nullptr;
+    rt.world = nullptr;
+}
+
+void PhysicsWorld::QueueCollider(Collider& collider) {
+    ColliderRuntime& rt = *collider.runtime_;
+    if (rt.queued) return;
+    rt.queued = true;
+    queued_.push_back(&collider);
 }
 
 Rigidbody* PhysicsWorld::BodyFor(const Collider& collider) const {
@@ -77,7 +99,7 @@ bool PhysicsWorld::BuildColliderShape(Collider& collider) {
 void PhysicsWorld::AttachCollider(Collider& collider) {
     ColliderRuntime& rt = *collider.runtime_;
     GameObject& object = collider.GetGameObject();
-    rt.trigger = collider.isTrigger;
+    rt.trigger = collider.IsTrigger();
     rt.layer = object.Layer();
     rt.layerMask = LayerTable::CollisionMask(rt.layer);
     rt.layerVersion = LayerTable::Version();
@@ -174,20 +196,39 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
 }
 
 void PhysicsWorld::SyncColliders() {
-    // A track has hundreds of static colliders and nearly all of them are as they were: each
-    // costs a few comparisons, and only one that differs in something SyncCollider takes over
-    // goes through it.
+    // A track has hundreds of static colliders and nearly all of them are as they were: a
+    // collider is looked at when its transform, layer, trigger flag or shape fields told that
+    // they changed (a mesh's or a terrain's when its key differs), all of them when the layer
+    // table changed. SyncCollider leaves one that is as it was alone, and they go through it in
+    // the order they came in, as a walk over every collider would take them.
     const uint64_t layers = LayerTable::Version();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& collider = *colliders_[i];
+    // Whether the collider is as it was when last taken over, as far as SyncCollider looks.
+    const auto Unchanged = [layers](const Collider& collider) {
         const ColliderRuntime& rt = *collider.runtime_;
-        const bool same = (unsigned{rt.transform->ChangeCount() == rt.poseChanges} &
-                           unsigned{rt.owner->Layer() == rt.layer} &
-                           unsigned{layers == rt.layerVersion} &
-                           unsigned{collider.isTrigger == rt.trigger}) != 0;
-        if (same && collider.SameShape(rt.key)) continue;
-        SyncCollider(collider);
+        return (unsigned{rt.transform->ChangeCount() == rt.poseChanges} &
+                unsigned{rt.owner->Layer() == rt.layer} & unsigned{layers == rt.layerVersion} &
+                unsigned{collider.IsTrigger() == rt.trigger}) != 0 &&
+               collider.SameShape(rt.key);
+    };
+    if (layers != layersSeen_) {
+        layersSeen_ = layers;
+        for (Collider* collider : colliders_) QueueCollider(*collider);
     }
+    for (Collider* collider : polled_)
+        if (!collider->runtime_->queued && !Unchanged(*collider)) QueueCollider(*collider);
+    if (queued_.empty()) return;
+    std::swap(queued_, syncing_);
+    if (syncing_.size() > 1)
+        std::sort(syncing_.begin(), syncing_.end(), [](const Collider* a, const Collider* b) {
+            return a->runtime_->order < b->runtime_->order;
+        });
+    for (Collider* collider : syncing_) {
+        collider->runtime_->queued = false;
+        // SyncCollider reads the transform's pose (so the next change is told again) unless
+        // nothing about the collider changed.
+        if (!Unchanged(*collider)) SyncCollider(*collider);
+    }
+    syncing_.clear();
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
@@ -197,10 +238,9 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     // A transform that has not changed since its pose was read needs no reading: a track's
     // hundreds of static colliders cost a comparison each.
     const bool moved = transform.ChangeCount() != rt.poseChanges;
-    ShapeKey key;
-    collider.ShapeFields(key);
-    if (key != rt.key || (moved && transform.LossyScale() != rt.scale) ||
-        collider.isTrigger != rt.trigger) {
+    // SameShape answers as comparing a fresh key would, without making one.
+    if (!collider.SameShape(rt.key) || (moved && transform.LossyScale() != rt.scale) ||
+        collider.IsTrigger() != rt.trigger) {
         DetachCollider(collider);
         AttachCollider(collider);
         return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/transform.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/reach_grid.h"
@@ -93,8 +94,15 @@ struct ShapeBuild {
     bool reachAsked = false;
 };
 
-struct ColliderRuntime {
+struct ColliderRuntime final : TransformWatch {
+    /// The collider's transform moved, or its object changed layer: look again at the next step.
+    void TransformChanged() override;
+    Collider* collider = nullptr;
     PhysicsWorld* world = nullptr;
+    /// Where the collider stands in the world's list (they are synced in this order).
+    uint64_t order = 0;
+    /// On the world's list of colliders to look at again at the next step.
+    bool queued = false;
     /// The collider's object and its transform, read at every step.
     const GameObject* owner = nullptr;
     const Transform* transform = nullptr;

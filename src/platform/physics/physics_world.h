@@ -68,6 +68,9 @@ public:
     // Registration, from the components' OnEnable / OnDisable.
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
+    /// Looks at the collider again at the next step: its shape fields, trigger flag, transform
+    /// or layer changed.
+    void QueueCollider(Collider& collider);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void AddWheel(WheelCollider& wheel);
@@ -90,7 +93,8 @@ private:
     bool BuildColliderShape(Collider& collider);
     void AddOwnObject(Collider& collider);
     void RemoveOwnObject(Collider& collider);
-    /// Takes over what changed in every collider since the last step.
+    /// Takes over what changed in the colliders since the last step: those queued, those whose
+    /// shapes are compared at every step, and all of them when the layer table changed.
     void SyncColliders();
     void SyncCollider(Collider& collider);
     void SyncOwnObjectPose(Collider& collider);
@@ -119,6 +123,13 @@ private:
     std::unique_ptr<ContactTracker> contacts_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> colliders_;
+    /// Colliders to look at again at the next step, and the list being looked at.
+    std::vector<Collider*> queued_, syncing_;
+    /// Colliders whose shape rests on data they do not own: compared at every step.
+    std::vector<Collider*> polled_;
+    uint64_t colliderOrder_ = 0;
+    /// The layer table's version the colliders were last looked at for.
+    uint64_t layersSeen_ = ~uint64_t{0};
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Terrain*> terrains_;

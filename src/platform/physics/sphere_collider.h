@@ -9,15 +9,27 @@ class SphereCollider final : public Collider {
     REDLINE_COMPONENT(SphereCollider)
 
     /// Centre in the object's local axes (metres, before scaling).
-    Vector3 center;
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center) {
+        center_ = center;
+        ShapeEdited();
+    }
     /// Radius in metres, before scaling.
-    float radius = 0.5f;
+    float Radius() const { return radius_; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeEdited();
+    }
 
     void Fields(FieldVisitor& v) override;
 
 protected:
     [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
 };
 
 }  // namespace redline

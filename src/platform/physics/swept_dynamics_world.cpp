@@ -228,9 +228,114 @@ void SweptDynamicsWorld::FindCandidates(const btVector3& lo, const btVector3& hi
         if (Intersect(leaf->volume, box)) candidates_.push_back(leaf);
 }
 
+SweptDynamicsWorld::SweptDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                                       btConstraintSolver* solver,
+                                       btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+      broadphase_(broadphase) {
+    // Bullet made its own island manager; ours takes its place (a member, so not Bullet's to
+    // free).
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+}
+
+void SweptDynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    ++objectsVersion_;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void SweptDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    ++objectsVersion_;
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void SweptDynamicsWorld::addRigidBody(btRigidBody* body) {
+    ++objectsVersion_;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void SweptDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    ++objectsVersion_;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
 void SweptDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    ++objectsVersion_;
     nearby_.erase(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+const std::vector<int>& SweptDynamicsWorld::Movers() {
+    if (moversVersion_ == objectsVersion_) return movers_;
+    moversVersion_ = objectsVersion_;
+    islandsFullWalk_ = true;
+    movers_.clear();
+    // A plain collision object's flags are set before it comes into the world and stay so (a
+    // collider that changes kind gets a new object); a body's may change while it is in.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        const btCollisionObject* object = m_collisionObjects[i];
+        if (btRigidBody::upcast(object) || !object->isStaticOrKinematicObject()) movers_.push_back(i);
+    }
+    return movers_;
+}
+
+// Bullet's walk of every object, which saves the pose of kinematic bodies that are awake; only
+// rigid bodies can be kinematic ones.
+void SweptDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (int i : Movers()) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
+// Bullet's union find numbers the objects that are neither static nor kinematic in the array's
+// order, and leaves every other object with no island (-1) and no solver body (a negative
+// companion). A plain static object keeps those marks from the full walk on; the walks over the
+// movers number and mark the rest as Bullet's would.
+void SweptDynamicsWorld::Islands::updateActivationState(btCollisionWorld* world,
+                                                        btDispatcher* dispatcher) {
+    const std::vector<int>& movers = world_.Movers();
+    if (world_.islandsFullWalk_) {
+        btSimulationIslandManager::updateActivationState(world, dispatcher);
+        return;
+    }
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    int index = 0;
+    for (int i : movers) {
+        btCollisionObject* object = objects[i];
+        if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+        object->setCompanionId(-1);
+        object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void SweptDynamicsWorld::Islands::storeIslandActivationState(btCollisionWorld* world) {
+    if (world_.islandsFullWalk_) {
+        world_.islandsFullWalk_ = false;
+        btSimulationIslandManager::storeIslandActivationState(world);
+        return;
+    }
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    int index = 0;
+    for (int i : world_.movers_) {
+        btCollisionObject* object = objects[i];
+        if (!object->isStaticOrKinematicObject()) {
+            object->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = i;
+            object->setCompanionId(-1);
+            ++index;
+        } else {
+            object->setIslandTag(-1);
+            object->setCompanionId(-2);
+        }
+    }
 }
 
 void SweptDynamicsWorld::OptimizeBroadphase() {

@@ -23,7 +23,13 @@
 // hands each to the broadphase as if it had moved, which keeps a track's hundreds of static
 // colliders out of the broadphase's tree of things at rest. Static colliders and triggers get new
 // bounds when they move (PhysicsWorld::SyncOwnObjectPose).
+//
+// Bullet's other per-step walks over every collision object (the islands' union find, saving
+// kinematic bodies' poses) go over the bodies and triggers only: a plain static object's part in
+// them is the same at every step (no island, no solver body), so it is given once, with Bullet's
+// own full walk, at the first step after the world's objects changed.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -35,9 +41,7 @@ namespace redline {
 class SweptDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     SweptDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
-                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
-          broadphase_(broadphase) {}
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration);
 
     /// How far past the point where the sweep stops a stopped body goes on into the collider it
     /// met (metres, along its normal): past the collision margins, so that contacts exist in the
@@ -48,6 +52,10 @@ public:
     static constexpr btScalar kShallowDepth = 0.1f;
 
     void updateAabbs() override;
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     /// A static collider came, went, moved or changed its layer: what each body keeps of the
     /// static colliders near it is gathered anew.
@@ -59,6 +67,22 @@ public:
 
 protected:
     void integrateTransforms(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    /// Bullet's island bookkeeping over the objects that are not plain static ones.
+    class Islands final : public btSimulationIslandManager {
+    public:
+        explicit Islands(SweptDynamicsWorld& world) : world_(world) {}
+        void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+        void storeIslandActivationState(btCollisionWorld* world) override;
+
+    private:
+        SweptDynamicsWorld& world_;
+    };
+    /// The places in the collision object array of every object but the plain static ones (the
+    /// bodies and triggers), in the array's order; renewed when objects came or went.
+    const std::vector<int>& Movers();
 
 private:
     /// Caps the body's spin at its rigid body's maximum angular velocity.
@@ -113,6 +137,13 @@ private:
     uint64_t nearbyVersion_ = 1;
     /// The broadphase's count of pending reorderings as last seen.
     int fixedLeftSeen_ = 0;
+    Islands islands_{*this};
+    /// Counts the collision objects' comings and goings (each moves places in the array).
+    uint64_t objectsVersion_ = 1;
+    uint64_t moversVersion_ = 0;
+    std::vector<int> movers_;
+    /// The islands' next walk goes over every object (the movers were just renewed).
+    bool islandsFullWalk_ = true;
 };
 
 }  // namespace redline

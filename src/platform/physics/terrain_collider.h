@@ -24,6 +24,7 @@ protected:
     [[nodiscard]] bool BuildShape(const Vector3& scale, ShapeBuild& out, std::string& error) const override;
     void ShapeFields(ShapeKey& key) const override;
     bool CanMove() const override { return false; }
+    bool AnnouncesEdits() const override { return false; }
 };
 
 }  // namespace redline

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "support/engine_fixture.h"
 
@@ -78,6 +81,61 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseAndSiblingOrderIsStable) {
     b.SetParent(nullptr, false);
     EXPECT_EQ(b.Parent(), nullptr);
     EXPECT_EQ(a.ChildCount(), 2);
+}
+
+struct CountingWatch final : TransformWatch {
+    int told = 0;
+    void TransformChanged() override { ++told; }
+};
+
+// A watch hears of every change that leaves the watched pose stale (again after the pose was
+// read) and of the object's layer changing; it hears nothing of changes elsewhere.
+TEST_F(TransformTest, AWatchHearsOfEachChangeThatMakesItsPoseStale) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& parent, Transform& child, Transform& other)> change;
+        int told;  // at least; none means none
+    };
+    const Case cases[] = {
+        {"own move", [](Transform&, Transform& c, Transform&) { c.SetLocalPosition({1, 0, 0}); }, 1},
+        {"parent turned",
+         [](Transform& p, Transform&, Transform&) { p.SetRotation(Quaternion::Euler(0, 90, 0)); }, 1},
+        {"parent scaled", [](Transform& p, Transform&, Transform&) { p.SetLocalScale({2, 2, 2}); },
+         1},
+        {"new parent", [](Transform&, Transform& c, Transform& o) { c.SetParent(&o); }, 1},
+        {"two moves read between",
+         [](Transform& p, Transform& c, Transform&) {
+             c.SetLocalPosition({1, 0, 0});
+             (void)c.Position();
+             p.SetLocalPosition({0, 1, 0});
+         },
+         2},
+        {"layer", [](Transform&, Transform& c, Transform&) { c.GetGameObject().SetLayer(5); }, 1},
+        {"same layer", [](Transform&, Transform& c, Transform&) { c.GetGameObject().SetLayer(0); },
+         0},
+        {"elsewhere", [](Transform&, Transform&, Transform& o) { o.SetLocalPosition({3, 0, 0}); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform& parent = CreateGameObject("P")->GetTransform();
+        Transform& child = CreateGameObject("C", &parent)->GetTransform();
+        Transform& other = CreateGameObject("O")->GetTransform();
+        CountingWatch watch;
+        child.AddWatch(watch);
+        (void)child.Position();
+        c.change(parent, child, other);
+        if (c.told > 0) {
+            EXPECT_GE(watch.told, c.told);
+        } else {
+            EXPECT_EQ(watch.told, 0);
+        }
+        const int told = watch.told;
+        child.RemoveWatch(watch);
+        child.SetLocalPosition({9, 9, 9});
+        EXPECT_EQ(watch.told, told);  // no longer watching
+        EXPECT_EQ(watch.Watched(), nullptr);
+    }
 }
 
 TEST_F(TransformTest, RotateAndTranslateInSelfAndWorldSpace) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "physics_fixture.h"
@@ -316,6 +317,71 @@ TEST_F(LayersTest, ALayerChangedAtRunTimeCountsFromTheNextStep) {
     EXPECT_GT(Body("Parked")->Position().x - Body("Ghost")->Position().x, 0.95f);
 }
 
+// A static collider is looked at again only when something tells that it changed: each kind
+// of edit made after the world settled reaches the very next step's rays and its contacts.
+TEST_F(LayersTest, AStaticColliderEditedAfterTheWorldSettledCountsFromTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& fence, GameObject& wall)> edit;
+        float ray;      // distance to the wall from z = -10 along +z; negative: not hit
+        bool blocked;   // the crate stops at the wall
+    };
+    const int defaultLayer = LayerTable::kDefault;
+    const Case cases[] = {
+        {"moved by its parent", [](GameObject& f, GameObject&) { f.GetTransform().SetPosition({0, 0, 2}); },
+         16.5f, true},
+        {"scaled", [](GameObject&, GameObject& w) { w.GetTransform().SetLocalScale({1, 1, 3}); },
+         13.5f, true},
+        {"resized", [](GameObject&, GameObject& w) { w.GetComponent<BoxCollider>()->SetSize({4, 2, 3}); },
+         13.5f, true},
+        {"centre moved",
+         [](GameObject&, GameObject& w) { w.GetComponent<BoxCollider>()->SetCenter({0, 0, 2}); }, 16.5f,
+         true},
+        {"made a trigger", [](GameObject&, GameObject& w) { w.GetComponent<BoxCollider>()->SetTrigger(true); },
+         -1, false},
+        {"layer changed",
+         [](GameObject&, GameObject& w) { w.SetLayer(LayerTable::NameToLayer("IgnoreCollision")); }, -1,
+         false},
+        // Last: the table stays so for the rest of the test.
+        {"layer table changed",
+         [&](GameObject&, GameObject&) { LayerTable::SetLayersCollide(defaultLayer, defaultLayer, false); },
+         14.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactLog::Lines().clear();
+        ASSERT_TRUE(LoadSceneText(Scene(
+            {R"({"name": "Fence", "children": [{"name": "Wall", "transform": {"position": [0, 1, 5]},
+                 "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 1]}}]}]})",
+             R"({"name": "Crate", "transform": {"position": [0, 0.6, 0]}, "components": [
+                 {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"},
+                 {"type": "ContactLog"}]})"})));
+        Steps(20);
+        const uint32_t defaults = LayerTable::GetMask({"Default"});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 1.5f, -10}, {0, 0, 1}, hit, 40, defaults));
+        ASSERT_NEAR(hit.distance, 14.5f, 1e-3f);
+
+        c.edit(*Object("Fence"), *Object("Wall"));
+        Steps(1);
+        const bool seen = Physics::Raycast({0, 1.5f, -10}, {0, 0, 1}, hit, 40, defaults);
+        EXPECT_EQ(seen, c.ray >= 0);
+        if (seen && c.ray >= 0) {
+            EXPECT_NEAR(hit.distance, c.ray, 1e-3f);
+        }
+
+        Body("Crate")->SetVelocity({0, 0, 6});
+        Steps(100);
+        const float z = Body("Crate")->Position().z;
+        if (c.blocked) {
+            EXPECT_LT(z, c.ray - 10 - 0.45f);  // its front at the wall's face
+        } else {
+            EXPECT_GT(z, 8.0f);  // went through
+        }
+        EXPECT_EQ(ContactLog::Count("Crate.CollisionEnter:Wall"), c.blocked ? 1 : 0);
+    }
+}
+
 TEST_F(LayersTest, LayerTableSettingsDecideWhichLayersMeet) {
     LayerTable::SetLayersCollide(LayerTable::kDefault, LayerTable::NameToLayer("Track"), false);
     ASSERT_TRUE(LoadSceneText(Scene({Ground("Track"), Racer("Faller", 0, 0.5f)})));
@@ -406,8 +472,8 @@ TEST_F(PhysicsTest, AFastBodyMeetsABarrierMovedOrGrownIntoItsWayAtRunTime) {
         GameObject& barrier = *Object("Barrier");
         barrier.GetTransform().SetPosition({0, 0, 8.4f});
         auto* box = barrier.GetComponent<BoxCollider>();
-        box->size = {10, 10, 0.5f};
-        box->center = {0, 0, 0};
+        box->SetSize({10, 10, 0.5f});
+        box->SetCenter({0, 0, 0});
         // The very next step would end with the ball's centre in the barrier: it stops at the
         // barrier's face instead (the ball's radius and a little way in).
         Steps(1);

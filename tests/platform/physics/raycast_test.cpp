@@ -78,8 +78,8 @@ TEST_F(RaycastTest, HitsOnBoxesBallsAndCapsulesAreExactHoweverLargeTheyAre) {
     GameObject* log = CreateGameObject("Log");
     log->GetTransform().SetPosition({0, 1, -50});
     auto* capsule = log->AddComponent<CapsuleCollider>();
-    capsule->direction = 0;
-    capsule->height = 2;
+    capsule->SetDirection(0);
+    capsule->SetHeight(2);
     Steps(1);
     ASSERT_TRUE(Physics::Raycast({0.2f, 5, -50.3f}, Vector3::Down(), hit, 10));
     EXPECT_EQ(hit.collider, capsule);

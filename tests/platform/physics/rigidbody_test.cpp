@@ -1,6 +1,12 @@
 // Rigid bodies: falling and resting, forces, moves and poses, compound bodies, refused input.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/base/log.h"
@@ -246,6 +252,65 @@ TEST_F(RigidbodyTest, NotANumberNeverReachesTheWorld) {
     EXPECT_LT(Vector3::Distance(a->Position(), rest), 1e-3f);
     EXPECT_TRUE(std::isfinite(b->Position().x));
     EXPECT_NEAR(b->Position().x, 3.0f, 1e-3f);
+}
+
+// The islands' bookkeeping walks the bodies and triggers only: after each step every collision
+// object carries the island and solver marks Bullet's walk over all of them gives, while bodies
+// come, turn kinematic and static colliders come and go.
+TEST_F(RigidbodyTest, IslandMarksAreBulletsWhileObjectsComeGoAndChangeKind) {
+    ASSERT_TRUE(LoadSceneText(Scene(
+        {Ground(), Crate(0, 10, "Low"), Crate(1.05f, 10, "High"),
+         R"({"name": "Apart", "transform": {"position": [4, 0.5, 0]}, "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider"}]})",
+         R"({"name": "Pusher", "transform": {"position": [-4, 0.5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]})",
+         R"({"name": "Gate", "transform": {"position": [0, 1, 0]}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [3, 3, 3]}}]})"})));
+    btDiscreteDynamicsWorld& world = World().Bullet();
+    auto marks = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = world.getCollisionObjectArray()[i];
+            // Any negative companion means no solver body (the solver leaves -1 on the bodies
+            // it used, where Bullet's walk leaves -2 on kinematic ones).
+            out.emplace_back(o->getIslandTag(), std::max(o->getCompanionId(), -1));
+        }
+        return out;
+    };
+    auto bullets = [&] {
+        const auto ours = marks();
+        btSimulationIslandManager plain;
+        plain.updateActivationState(&world, world.getDispatcher());
+        plain.storeIslandActivationState(&world);
+        return ours == marks();
+    };
+    Steps(10);
+    EXPECT_TRUE(bullets()) << "after the load";
+    GameObject* wall = CreateGameObject("Wall");
+    wall->GetTransform().SetPosition({0, 0.5f, 3});
+    wall->AddComponent<BoxCollider>();
+    Body("High")->isKinematic = true;
+    Steps(1);
+    EXPECT_TRUE(bullets()) << "a wall came, a body turned kinematic";
+    Steps(3);
+    EXPECT_TRUE(bullets()) << "steps later";
+    GameObject* late = CreateGameObject("Late");
+    late->GetTransform().SetPosition({0, 0.5f, 6});
+    late->AddComponent<Rigidbody>();
+    late->AddComponent<BoxCollider>();
+    Steps(2);
+    EXPECT_TRUE(bullets()) << "a body came after the wall";
+    // The last object in Bullet's array takes the place of one that goes.
+    wall->GetComponent<BoxCollider>()->SetEnabled(false);
+    Steps(2);
+    EXPECT_TRUE(bullets()) << "the wall went";
+    Body("High")->isKinematic = false;
+    Steps(2);
+    EXPECT_TRUE(bullets()) << "the body is dynamic again";
+    Object("Gate")->GetComponent<BoxCollider>()->SetEnabled(false);
+    Object("Low")->SetActive(false);
+    Steps(2);
+    EXPECT_TRUE(bullets()) << "a trigger and a body went";
 }
 
 }  // namespace

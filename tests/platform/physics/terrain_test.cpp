@@ -133,7 +133,7 @@ TEST_F(TerrainTest, WheelOnTheTerrainReportsItAsItsColliderAndABodyRestsOnIt) {
     GameObject* cart = CreateGameObject("Cart");
     cart->GetTransform().SetPosition({5, 8, 5});
     cart->AddComponent<Rigidbody>()->mass = 100;
-    cart->AddComponent<BoxCollider>()->size = {1, 0.3f, 1};
+    cart->AddComponent<BoxCollider>()->SetSize({1, 0.3f, 1});
     for (float dx : {-0.5f, 0.5f})
         for (float dz : {-0.5f, 0.5f}) {
             GameObject* w = CreateGameObject("Wheel", &cart->GetTransform());

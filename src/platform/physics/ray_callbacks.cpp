@@ -280,6 +280,13 @@ const RayNeighbourhood::MeshLeaves* LayerRayCallback::LeavesAround(const btColli
 void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
                               const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        // The ray in the height field's axes, as Bullet's single-object test makes it.
+        const btTransform worldToObject = object.getWorldTransform().inverse();
+        if (HeightFieldRayMisses(*shape, worldToObject * from.getOrigin(),
+                                 worldToObject * to.getOrigin()))
+            return;
+    }
     if (!nearby || !(nearby->meshMargin > 0) ||
         shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),

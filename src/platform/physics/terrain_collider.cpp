@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
+
+    /// See HeightFieldRayMisses.
+    bool RayMisses(const btVector3& from, const btVector3& to) const;
 
 private:
     void KeepCellRanges() {
@@ -105,7 +109,72 @@ void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVec
         }
 }
 
+// Bullet's ray test walks the cells under the ray from end to end (performRaycast) and tries both
+// triangles of each; a triangle is passed over at once when both ends of the ray lie on the same
+// side of its plane. A wheel's ray over the road, cut short at the road, ends well above the
+// terrain sunk beneath it: here the planes of every cell Bullet could visit are bounded over the
+// cells' whole rectangle, and the ray is known to miss when both of its ends clear that bound by
+// more than the rounding of Bullet's side test could ever make up.
+bool TerrainShape::RayMisses(const btVector3& from, const btVector3& to) const {
+    if (cells_.empty() || !m_flipQuadEdges || m_flipTriangleWinding || m_upAxis != 1 ||
+        m_heightDataType != PHY_FLOAT)
+        return false;
+    const float sx = m_localScaling[0], sy = m_localScaling[1], sz = m_localScaling[2];
+    // The ends in grid units, as Bullet places them, widened by more than their rounding.
+    const float ax = from[0] / sx + m_localOrigin[0], bx = to[0] / sx + m_localOrigin[0];
+    const float az = from[2] / sz + m_localOrigin[2], bz = to[2] / sz + m_localOrigin[2];
+    const auto slack = [](float a, float b) {
+        return 1e-3f + 1e-6f * std::max(std::fabs(a), std::fabs(b));
+    };
+    const float loX = std::min(ax, bx) - slack(ax, bx), hiX = std::max(ax, bx) + slack(ax, bx);
+    const float loZ = std::min(az, bz) - slack(az, bz), hiZ = std::max(az, bz) + slack(az, bz);
+    if (!(loX > -1e6f && hiX < 1e6f && loZ > -1e6f && hiZ < 1e6f)) return false;
+    const int x0 = static_cast<int>(std::floor(loX)), x1 = static_cast<int>(std::floor(hiX));
+    const int z0 = static_cast<int>(std::floor(loZ)), z1 = static_cast<int>(std::floor(hiZ));
+    constexpr int kMostCells = 16;
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
+    const float yLo = std::min(from[1], to[1]), yHi = std::max(from[1], to[1]);
+    // How far the rectangle's coordinates reach from the shape's centre, for the rounding.
+    float reach = std::max({std::fabs(from[0]), std::fabs(from[1]), std::fabs(from[2]),
+                            std::fabs(to[0]), std::fabs(to[1]), std::fabs(to[2]),
+                            0.5f * m_width * std::fabs(sx), 0.5f * m_length * std::fabs(sz)});
+    float planeLo = kInfinity, planeHi = -kInfinity, steep = 0;
+    const auto height = [&](int x, int z) {
+        return (m_heightfieldDataFloat[z * m_heightStickWidth + x] - m_localOrigin[1]) * sy;
+    };
+    for (int z = std::max(z0, 0); z <= std::min(z1, m_heightStickLength - 2); ++z)
+        for (int x = std::max(x0, 0); x <= std::min(x1, m_heightStickWidth - 2); ++x) {
+            const float h00 = height(x, z), h10 = height(x + 1, z);
+            const float h01 = height(x, z + 1), h11 = height(x + 1, z + 1);
+            // The cell's two planes, cut along (x, z)-(x + 1, z + 1): height = h00 + a u + b v
+            // with u, v the grid offsets from the cell's first corner.
+            const float planes[2][2] = {{h10 - h00, h11 - h10}, {h11 - h01, h01 - h00}};
+            for (const auto& [a, b] : planes) {
+                const float u0 = a * static_cast<float>(x0 - x), u1 = a * static_cast<float>(x1 + 1 - x);
+                const float v0 = b * static_cast<float>(z0 - z), v1 = b * static_cast<float>(z1 + 1 - z);
+                planeHi = std::max(planeHi, h00 + std::max(u0, u1) + std::max(v0, v1));
+                planeLo = std::min(planeLo, h00 + std::min(u0, u1) + std::min(v0, v1));
+                steep = std::max(steep, std::fabs(a / sx) + std::fabs(b / sz));
+            }
+            reach = std::max(reach, std::max(std::fabs(h00), std::fabs(h11)));
+        }
+    if (planeLo > planeHi) return true;  // no cell of the field lies under the ray
+    // Bullet's side test is a difference of two dot products of float vectors: its error is a
+    // few units in the last place of the coordinates' size, times the plane's steepness. The
+    // margin is more than ten times that, and at least 0.1 mm.
+    const float margin = 1e-5f * (reach + 1) * (1 + steep) + 1e-4f;
+    return yLo > planeHi + margin || yHi < planeLo - margin;
+}
+
 }  // namespace
+
+bool HeightFieldRayMisses(const btCollisionShape& shape, const btVector3& from,
+                          const btVector3& to) {
+    if (shape.getShapeType() != TERRAIN_SHAPE_PROXYTYPE ||
+        shape.getUserIndex() != kTerrainShapeMark)
+        return false;
+    return static_cast<const TerrainShape&>(shape).RayMisses(from, to);
+}
 
 void TerrainCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
@@ -148,6 +217,7 @@ bool TerrainCollider::BuildShape(const Vector3&, ShapeBuild& out, std::string& e
     // Height ranges per block of cells, so a ray skips the blocks it passes over or under
     // (computer drivers cast several rays a frame across the ground).
     shape->buildAccelerator();
+    shape->setUserIndex(kTerrainShapeMark);
     out.floor = true;
     // The shape is centred on its bounds; the collider's origin is the terrain's corner.
     out.offset = {0.5f * size.x, 0.5f * (minHeight + maxHeight), 0.5f * size.z};

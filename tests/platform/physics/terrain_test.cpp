@@ -1,7 +1,8 @@
-// Terrain: heights that match what the collider gives, the triangles its shape hands out, layer
-// weights at a point, and wheels rolling on it.
+// Terrain: heights that match what the collider gives, the triangles its shape hands out, the
+// rays it answers without Bullet's walk, layer weights at a point, and wheels rolling on it.
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
 #include <fstream>
@@ -108,6 +109,54 @@ TEST_F(TerrainTest, TheShapeHandsOutTheTrianglesBulletWould) {
         handedOut += !ours.values.empty();
     }
     EXPECT_GT(handedOut, 300) << "the bounds must meet the hills often enough to show anything";
+}
+
+/// Every hit Bullet's own ray test of a height field reports, as its world ray test sets it up.
+struct HitLog final : btTriangleRaycastCallback {
+    HitLog(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {}
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
+        ++hits;
+        return fraction;
+    }
+    int hits = 0;
+};
+
+// Rays the terrain's shape says miss it must find nothing in Bullet's walk of the cells either:
+// short and long rays, steep and flat, ending far above the hills, a hair above them, under
+// them, across the field's edge and outside it.
+TEST_F(TerrainTest, RaysTheShapeSaysMissFindNothingInBulletsWalk) {
+    Load();
+    const btCollisionObject& object =
+        *terrain->GetGameObject().GetComponent<TerrainCollider>()->Runtime()->object;
+    const auto* shape = static_cast<const btHeightfieldTerrainShape*>(object.getCollisionShape());
+    const btTransform worldToShape = object.getWorldTransform().inverse();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-36, 36), unit(-1, 1), length(0.01f, 3);
+    const float gaps[] = {-0.5f, -1e-3f, -1e-5f, 0, 1e-5f, 1e-4f, 1e-3f, 0.01f, 0.05f, 0.3f, 2};
+    int missed = 0, hit = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // One end a chosen gap above (or below) the ground under it, the other along a ray that
+        // mostly points down.
+        const Vector3 under(across(random), 0, across(random));
+        const float gap = gaps[i % std::size(gaps)] * (1 + 0.5f * unit(random));
+        const Vector3 start = under + Vector3::Up() * (terrain->SampleHeight(under) + gap);
+        Vector3 along = Vector3{0.3f * unit(random), -1, 0.3f * unit(random)};
+        if (i % 7 == 0) along = Vector3{unit(random), unit(random), unit(random)};
+        const float reach = i % 13 == 0 ? 8 * length(random) : length(random);
+        const Vector3 end = start + along.Normalized() * reach;
+        const btVector3 from = worldToShape * btVector3(start.x, start.y, start.z);
+        const btVector3 to = worldToShape * btVector3(end.x, end.y, end.z);
+        HitLog log(from, to);
+        shape->performRaycast(&log, from, to);
+        const bool misses = HeightFieldRayMisses(*shape, from, to);
+        if (misses) {
+            ASSERT_EQ(log.hits, 0) << "ray " << i << " gap " << gap;
+        }
+        missed += misses;
+        hit += log.hits > 0;
+    }
+    EXPECT_GT(missed, 5000) << "rays clear of the ground must be answered without Bullet's walk";
+    EXPECT_GT(hit, 6000) << "enough rays must meet the ground to show anything";
 }
 
 TEST_F(TerrainTest, LayerWeightsAtAPointComeFromTheTexelUnderIt) {

@@ -185,6 +185,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                                 callback.m_closestHitFraction))
                 callback.TestObject(*c.object, segment, true);
         for (const BodyBounds& b : BodiesBounds()) {
+            if (b.object == callback.ignore) continue;  // a wheel's or a sensor's own body
             const float min[3] = {b.min.x(), b.min.y(), b.min.z()};
             const float max[3] = {b.max.x(), b.max.y(), b.max.z()};
             if (!apart(min, max) && segment.Crosses(b.min, b.max, callback.m_closestHitFraction))

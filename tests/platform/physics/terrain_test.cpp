@@ -14,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/terrain.h"
@@ -157,6 +158,58 @@ TEST_F(TerrainTest, RaysTheShapeSaysMissFindNothingInBulletsWalk) {
     }
     EXPECT_GT(missed, 5000) << "rays clear of the ground must be answered without Bullet's walk";
     EXPECT_GT(hit, 6000) << "enough rays must meet the ground to show anything";
+}
+
+// A wheel's rays (a neighbourhood that keeps the road's leaves) over a road laid above the hills
+// and over the bare hills get the world ray's answer to the bit: the same collider, triangle,
+// distance and normal.
+TEST_F(TerrainTest, WheelRaysOverRoadAndHillsGetTheWorldRaysHitsExactly) {
+    Load();
+    // A flat strip 4.5 m up along z, 6 m wide: above the hills (at most 3.6 m) everywhere.
+    auto road = std::make_shared<TriangleMesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    for (int i = 0; i <= 30; ++i) {
+        const float z = -30 + 2.0f * static_cast<float>(i);
+        vertices.push_back({-3, 4.5f, z});
+        vertices.push_back({3, 4.5f, z});
+    }
+    for (int i = 0; i < 30; ++i) {
+        const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+    road->Set(vertices, triangles);
+    GameObject* strip = CreateGameObject("Strip");
+    strip->AddComponent<MeshCollider>()->sharedMesh = road;
+    Steps(1);
+
+    RayNeighbourhood nearby;
+    nearby.meshMargin = 3;
+    int onRoad = 0, onHills = 0;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> wobble(-0.3f, 0.3f);
+    for (float z = -29; z < 29; z += 0.23f) {
+        // Two wheels, one on the strip and one off it, leaning a little like a bike's.
+        for (const float x : {0.7f * std::sin(z), 6 + 3 * std::sin(0.3f * z)}) {
+            const Vector3 origin{x, 5.2f, z};
+            const Vector3 down = Vector3{wobble(random), -1, wobble(random)}.Normalized();
+            const float length = x < 3 ? 1.2f : 5.5f;
+            SCOPED_TRACE(testing::Message() << "ray from " << x << " " << z);
+            RaycastHit a, b;
+            const bool hitA = Physics::Raycast(origin, down, a, length, Physics::kAllLayers);
+            const bool hitB = Physics::Raycast(origin, down, b, length, Physics::kAllLayers,
+                                               RayOptions{.nearby = &nearby});
+            ASSERT_EQ(hitA, hitB);
+            if (!hitA) continue;
+            EXPECT_EQ(a.collider, b.collider);
+            EXPECT_EQ(a.triangleIndex, b.triangleIndex);
+            EXPECT_EQ(a.distance, b.distance);
+            EXPECT_EQ(a.normal, b.normal);
+            (a.collider->GetGameObject().Name() == "Strip" ? onRoad : onHills) += 1;
+        }
+    }
+    EXPECT_GT(onRoad, 200);
+    EXPECT_GT(onHills, 200);
 }
 
 TEST_F(TerrainTest, LayerWeightsAtAPointComeFromTheTexelUnderIt) {

@@ -37,7 +37,8 @@ private:
     uint64_t version_ = 0;
     /// A static collider and its bounds, kept side by side so that a ray runs down them quickly.
     struct Candidate {
-        float min[3], max[3];
+        /// The bounds in x, y, z; the fourth of each is zero (four at a time for a quick test).
+        float min[4], max[4];
         const btCollisionObject* object;
         /// The ground (IsGround), which rays that skip it pass over.
         bool ground;

@@ -47,6 +47,12 @@ public:
 
 private:
     void KeepCellRanges() {
+        toGrid_ = btVector3(1.f / m_localScaling[0], 1.f / m_localScaling[1],
+                            1.f / m_localScaling[2]);
+        reach_ = std::max({0.5f * m_width * std::fabs(m_localScaling[0]),
+                           0.5f * m_length * std::fabs(m_localScaling[2]),
+                           std::fabs((m_minHeight - m_localOrigin[1]) * m_localScaling[1]),
+                           std::fabs((m_maxHeight - m_localOrigin[1]) * m_localScaling[1])});
         cellsWide_ = m_heightStickWidth - 1;
         const int cellsLong = m_heightStickLength - 1;
         cells_.assign(static_cast<size_t>(std::max(cellsWide_, 0)) * std::max(cellsLong, 0), {});
@@ -65,6 +71,9 @@ private:
 
     std::vector<Range> cells_;
     int cellsWide_ = 0;
+    /// One over the scaling; how far the field's corners and heights lie from its centre.
+    btVector3 toGrid_{1, 1, 1};
+    float reach_ = 0;
 };
 
 void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -119,25 +128,23 @@ bool TerrainShape::RayMisses(const btVector3& from, const btVector3& to) const {
     if (cells_.empty() || !m_flipQuadEdges || m_flipTriangleWinding || m_upAxis != 1 ||
         m_heightDataType != PHY_FLOAT)
         return false;
-    const float sx = m_localScaling[0], sy = m_localScaling[1], sz = m_localScaling[2];
-    // The ends in grid units, as Bullet places them, widened by more than their rounding.
-    const float ax = from[0] / sx + m_localOrigin[0], bx = to[0] / sx + m_localOrigin[0];
-    const float az = from[2] / sz + m_localOrigin[2], bz = to[2] / sz + m_localOrigin[2];
-    const auto slack = [](float a, float b) {
-        return 1e-3f + 1e-6f * std::max(std::fabs(a), std::fabs(b));
-    };
-    const float loX = std::min(ax, bx) - slack(ax, bx), hiX = std::max(ax, bx) + slack(ax, bx);
-    const float loZ = std::min(az, bz) - slack(az, bz), hiZ = std::max(az, bz) + slack(az, bz);
+    // The ends in grid units, where Bullet places them to within its rounding, and the
+    // rectangle of cells between them, widened by far more than that rounding.
+    const float ax = from[0] * toGrid_[0] + m_localOrigin[0];
+    const float bx = to[0] * toGrid_[0] + m_localOrigin[0];
+    const float az = from[2] * toGrid_[2] + m_localOrigin[2];
+    const float bz = to[2] * toGrid_[2] + m_localOrigin[2];
+    const float slackX = 1e-3f + 1e-6f * std::max(std::fabs(ax), std::fabs(bx));
+    const float slackZ = 1e-3f + 1e-6f * std::max(std::fabs(az), std::fabs(bz));
+    const float loX = std::min(ax, bx) - slackX, hiX = std::max(ax, bx) + slackX;
+    const float loZ = std::min(az, bz) - slackZ, hiZ = std::max(az, bz) + slackZ;
     if (!(loX > -1e6f && hiX < 1e6f && loZ > -1e6f && hiZ < 1e6f)) return false;
     const int x0 = static_cast<int>(std::floor(loX)), x1 = static_cast<int>(std::floor(hiX));
     const int z0 = static_cast<int>(std::floor(loZ)), z1 = static_cast<int>(std::floor(hiZ));
     constexpr int kMostCells = 16;
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
-    const float yLo = std::min(from[1], to[1]), yHi = std::max(from[1], to[1]);
-    // How far the rectangle's coordinates reach from the shape's centre, for the rounding.
-    float reach = std::max({std::fabs(from[0]), std::fabs(from[1]), std::fabs(from[2]),
-                            std::fabs(to[0]), std::fabs(to[1]), std::fabs(to[2]),
-                            0.5f * m_width * std::fabs(sx), 0.5f * m_length * std::fabs(sz)});
+    const float sy = m_localScaling[1];
+    const float perX = std::fabs(toGrid_[0]), perZ = std::fabs(toGrid_[2]);
     float planeLo = kInfinity, planeHi = -kInfinity, steep = 0;
     const auto height = [&](int x, int z) {
         return (m_heightfieldDataFloat[z * m_heightStickWidth + x] - m_localOrigin[1]) * sy;
@@ -147,22 +154,27 @@ bool TerrainShape::RayMisses(const btVector3& from, const btVector3& to) const {
             const float h00 = height(x, z), h10 = height(x + 1, z);
             const float h01 = height(x, z + 1), h11 = height(x + 1, z + 1);
             // The cell's two planes, cut along (x, z)-(x + 1, z + 1): height = h00 + a u + b v
-            // with u, v the grid offsets from the cell's first corner.
+            // with u, v the grid offsets from the cell's first corner, bounded over the
+            // rectangle by its corners.
+            const float u0 = static_cast<float>(x0 - x), u1 = static_cast<float>(x1 + 1 - x);
+            const float v0 = static_cast<float>(z0 - z), v1 = static_cast<float>(z1 + 1 - z);
             const float planes[2][2] = {{h10 - h00, h11 - h10}, {h11 - h01, h01 - h00}};
             for (const auto& [a, b] : planes) {
-                const float u0 = a * static_cast<float>(x0 - x), u1 = a * static_cast<float>(x1 + 1 - x);
-                const float v0 = b * static_cast<float>(z0 - z), v1 = b * static_cast<float>(z1 + 1 - z);
-                planeHi = std::max(planeHi, h00 + std::max(u0, u1) + std::max(v0, v1));
-                planeLo = std::min(planeLo, h00 + std::min(u0, u1) + std::min(v0, v1));
-                steep = std::max(steep, std::fabs(a / sx) + std::fabs(b / sz));
+                const float au0 = a * u0, au1 = a * u1, bv0 = b * v0, bv1 = b * v1;
+                planeHi = std::max(planeHi, h00 + std::max(au0, au1) + std::max(bv0, bv1));
+                planeLo = std::min(planeLo, h00 + std::min(au0, au1) + std::min(bv0, bv1));
+                steep = std::max(steep, std::fabs(a) * perX + std::fabs(b) * perZ);
             }
-            reach = std::max(reach, std::max(std::fabs(h00), std::fabs(h11)));
         }
     if (planeLo > planeHi) return true;  // no cell of the field lies under the ray
     // Bullet's side test is a difference of two dot products of float vectors: its error is a
     // few units in the last place of the coordinates' size, times the plane's steepness. The
     // margin is more than ten times that, and at least 0.1 mm.
+    const float reach = std::max({reach_, std::fabs(from[0]), std::fabs(from[1]),
+                                  std::fabs(from[2]), std::fabs(to[0]), std::fabs(to[1]),
+                                  std::fabs(to[2])});
     const float margin = 1e-5f * (reach + 1) * (1 + steep) + 1e-4f;
+    const float yLo = std::min(from[1], to[1]), yHi = std::max(from[1], to[1]);
     return yLo > planeHi + margin || yHi < planeLo - margin;
 }
 

@@ -139,8 +139,11 @@ bool TerrainShape::RayMisses(const btVector3& from, const btVector3& to) const {
     const float loX = std::min(ax, bx) - slackX, hiX = std::max(ax, bx) + slackX;
     const float loZ = std::min(az, bz) - slackZ, hiZ = std::max(az, bz) + slackZ;
     if (!(loX > -1e6f && hiX < 1e6f && loZ > -1e6f && hiZ < 1e6f)) return false;
-    const int x0 = static_cast<int>(std::floor(loX)), x1 = static_cast<int>(std::floor(hiX));
-    const int z0 = static_cast<int>(std::floor(loZ)), z1 = static_cast<int>(std::floor(hiZ));
+    const auto floorOf = [](float v) {  // within +-1e6
+        const int i = static_cast<int>(v);
+        return i - (v < static_cast<float>(i));
+    };
+    const int x0 = floorOf(loX), x1 = floorOf(hiX), z0 = floorOf(loZ), z1 = floorOf(hiZ);
     constexpr int kMostCells = 16;
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
     const float sy = m_localScaling[1];

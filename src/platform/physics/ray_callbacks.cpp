@@ -210,38 +210,36 @@ RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObje
     return *kept;
 }
 
-void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept_,
-                                    const btCollisionObject& object, const btOptimizedBvh& tree_,
+void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
+                                    const btCollisionObject& object, const btOptimizedBvh& tree,
                                     const btVector3& a, const btVector3& b) {
-    RayNeighbourhood::MeshLeaves* kept = &kept_;
-    const btOptimizedBvh* tree = &tree_;
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
-    const bool inside = kept->gathered && lo.x() >= kept->min[0] && lo.y() >= kept->min[1] &&
-                        lo.z() >= kept->min[2] && hi.x() <= kept->max[0] &&
-                        hi.y() <= kept->max[1] && hi.z() <= kept->max[2];
+    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
+                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
+                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
     if (inside) return;
 
     // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
     // walk meets them in). A ray inside the box can only meet leaves among these.
-    kept->gathered = true;
-    kept->leaves.clear();
+    kept.gathered = true;
+    kept.leaves.clear();
     const btScalar margin = nearby->meshMargin;
     const btVector3 boxMin = lo - btVector3(margin, margin, margin);
     const btVector3 boxMax = hi + btVector3(margin, margin, margin);
     for (int i = 0; i < 3; ++i) {
-        kept->min[i] = boxMin[i];
-        kept->max[i] = boxMax[i];
+        kept.min[i] = boxMin[i];
+        kept.max[i] = boxMax[i];
     }
     unsigned short qmin[3], qmax[3];
-    tree->quantizeWithClamp(qmin, boxMin, 0);
-    tree->quantizeWithClamp(qmax, boxMax, 1);
-    const auto& nodes = const_cast<btOptimizedBvh*>(tree)->getQuantizedNodeArray();
+    tree.quantizeWithClamp(qmin, boxMin, 0);
+    tree.quantizeWithClamp(qmax, boxMax, 1);
+    const auto& nodes = const_cast<btOptimizedBvh&>(tree).getQuantizedNodeArray();
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
     const btVector3& scaling = triangles.getScaling();
-    const int end = TreeAccess::End(*tree);
+    const int end = TreeAccess::End(tree);
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
         const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
@@ -253,7 +251,7 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept_,
                 out.qmin[k] = node.m_quantizedAabbMin[k];
                 out.qmax[k] = node.m_quantizedAabbMax[k];
             }
-            const btVector3 bounds[2] = {tree->unQuantize(out.qmin), tree->unQuantize(out.qmax)};
+            const btVector3 bounds[2] = {tree.unQuantize(out.qmin), tree.unQuantize(out.qmax)};
             for (int k = 0; k < 3; ++k) {
                 out.lo[k] = bounds[0][k];
                 out.hi[k] = bounds[1][k];
@@ -290,7 +288,7 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept_,
                 for (int k = 0; k < 3; ++k) out.corners[j][k] = corner[k];
             }
             triangles.unLockReadOnlyVertexBase(out.part);
-            kept->leaves.push_back(out);
+            kept.leaves.push_back(out);
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
     }

@@ -59,7 +59,7 @@ private:
         const btCollisionObject* object = nullptr;
         uint64_t version = 0;
         bool gathered = false;
-        float toMesh[12];
+        float toMesh[12] = {};
         float min[3], max[3];
         std::vector<MeshLeaf> leaves;
     };

@@ -176,6 +176,16 @@ struct BodyRuntime {
     std::string refusal;
 };
 
+/// The user index of a terrain collider's height field (HeightFieldRayMisses knows its cells).
+inline constexpr int kTerrainShapeMark = 0x7e77a1;
+
+/// True when Bullet's ray test of a terrain collider's height field from `from` to `to` (in the
+/// shape's own axes, as btCollisionWorld::rayTestSingle makes them) can meet none of its
+/// triangles; false when it may, or for any other shape. Short rays high above (or below) the
+/// cells they cross are answered this way without Bullet's walk.
+bool HeightFieldRayMisses(const btCollisionShape& shape, const btVector3& from,
+                          const btVector3& to);
+
 /// Which pairs of collision objects the broadphase keeps: those the layer table lets meet, and
 /// of those only pairs where at least one side moves with a rigid body (a body, or a trigger
 /// riding on one). Static colliders and static triggers never move into each other, so a

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/base/assert.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_tracker.h"
@@ -174,10 +178,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         constexpr float kPad = 1e-3f;
         const Vector3 lo = Vector3::Min(origin, end) - Vector3::One() * kPad;
         const Vector3 hi = Vector3::Max(origin, end) + Vector3::One() * kPad;
+        // Both take four floats (x, y, z and a fourth that is never apart).
+#if defined(__SSE2__)
+        const __m128 lo4 = _mm_setr_ps(lo.x, lo.y, lo.z, -kInfinity);
+        const __m128 hi4 = _mm_setr_ps(hi.x, hi.y, hi.z, kInfinity);
+        const auto apart = [&](const float* min, const float* max) {
+            return _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(min), hi4),
+                                             _mm_cmplt_ps(_mm_loadu_ps(max), lo4))) != 0;
+        };
+#else
         const auto apart = [&](const float* min, const float* max) {
             return (min[0] > hi.x) | (max[0] < lo.x) | (min[1] > hi.y) | (max[1] < lo.y) |
                    (min[2] > hi.z) | (max[2] < lo.z);
         };
+#endif
         for (const RayNeighbourhood::Candidate& c : nearby->statics_)
             if (!(c.ground && callback.skipGround) && !apart(c.min, c.max) &&
                 segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
@@ -185,9 +199,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                                 callback.m_closestHitFraction))
                 callback.TestObject(*c.object, segment, true);
         for (const BodyBounds& b : BodiesBounds()) {
-            const float min[3] = {b.min.x(), b.min.y(), b.min.z()};
-            const float max[3] = {b.max.x(), b.max.y(), b.max.z()};
-            if (!apart(min, max) && segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
+            if (b.object == callback.ignore) continue;  // a wheel's or a sensor's own body
+            if (!apart(b.min.m_floats, b.max.m_floats) &&
+                segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
                 callback.TestObject(*b.object, segment);
         }
         // What was hit is tried first next time: the rest of the ray is shorter behind it.
@@ -230,7 +244,7 @@ void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const V
             if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
-            out->push_back({{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object,
+            out->push_back({{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}, object,
                             IsGround(*object)});
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
@@ -13,6 +14,12 @@
 namespace redline {
 namespace {
 
+/// Shapes ExactHit answers on its own.
+bool ExactlySolved(int shapeType) {
+    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE ||
+           shapeType == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 // Bullet casts rays at convex shapes with an iterative method that lands within millimetres and
 // tilts the normal a little, which a stiff wheel spring turns into jitter and creep. Boxes and
 // balls (the usual ground and barriers) and capsules are solved exactly here instead. `from` and
@@ -21,13 +28,16 @@ namespace {
 bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, const btVector3& to,
               btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object.getCollisionShape();
-    btTransform pose = object.getWorldTransform();
+    const btTransform* childPose = nullptr;
     if (shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         if (part < 0 || part >= compound->getNumChildShapes()) return false;
-        pose = pose * compound->getChildTransform(part);
+        childPose = &compound->getChildTransform(part);
         shape = compound->getChildShape(part);
     }
+    if (!ExactlySolved(shape->getShapeType())) return false;
+    const btTransform pose =
+        childPose ? object.getWorldTransform() * *childPose : object.getWorldTransform();
     const btTransform inverse = pose.inverse();
     const btVector3 a = inverse * from;
     const btVector3 d = inverse * to - a;
@@ -111,12 +121,6 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
     return false;
 }
 
-/// Shapes ExactHit answers on its own.
-bool ExactlySolved(int shapeType) {
-    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE ||
-           shapeType == CAPSULE_SHAPE_PROXYTYPE;
-}
-
 }  // namespace
 
 SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
@@ -189,44 +193,53 @@ struct MeshBridge final : btTriangleRaycastCallback {
 
 }  // namespace
 
-const RayNeighbourhood::MeshLeaves* LayerRayCallback::LeavesAround(const btCollisionObject& object,
-                                                                   const btVector3& a,
-                                                                   const btVector3& b) {
-    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
-    const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) return nullptr;
+RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObject& object) {
     RayNeighbourhood::MeshLeaves* kept = nullptr;
     for (RayNeighbourhood::MeshLeaves& m : nearby->meshes_)
         if (m.object == &object) kept = &m;
     if (!kept) kept = &nearby->meshes_.emplace_back();
+    if (kept->object != &object || kept->version != staticVersion) {
+        kept->object = &object;
+        kept->version = staticVersion;
+        kept->gathered = false;
+        const btTransform inverse = object.getWorldTransform().inverse();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) kept->toMesh[3 * r + c] = inverse.getBasis()[r][c];
+        for (int c = 0; c < 3; ++c) kept->toMesh[9 + c] = inverse.getOrigin()[c];
+    }
+    return *kept;
+}
+
+void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
+                                    const btCollisionObject& object, const btOptimizedBvh& tree,
+                                    const btVector3& a, const btVector3& b) {
+    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
-    const bool inside = kept->object == &object && kept->version == staticVersion &&
-                        lo.x() >= kept->min[0] && lo.y() >= kept->min[1] &&
-                        lo.z() >= kept->min[2] && hi.x() <= kept->max[0] &&
-                        hi.y() <= kept->max[1] && hi.z() <= kept->max[2];
-    if (inside) return kept;
+    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
+                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
+                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
+    if (inside) return;
 
     // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
     // walk meets them in). A ray inside the box can only meet leaves among these.
-    kept->object = &object;
-    kept->version = staticVersion;
-    kept->leaves.clear();
+    kept.gathered = true;
+    kept.leaves.clear();
     const btScalar margin = nearby->meshMargin;
     const btVector3 boxMin = lo - btVector3(margin, margin, margin);
     const btVector3 boxMax = hi + btVector3(margin, margin, margin);
     for (int i = 0; i < 3; ++i) {
-        kept->min[i] = boxMin[i];
-        kept->max[i] = boxMax[i];
+        kept.min[i] = boxMin[i];
+        kept.max[i] = boxMax[i];
     }
     unsigned short qmin[3], qmax[3];
-    tree->quantizeWithClamp(qmin, boxMin, 0);
-    tree->quantizeWithClamp(qmax, boxMax, 1);
-    const auto& nodes = const_cast<btOptimizedBvh*>(tree)->getQuantizedNodeArray();
+    tree.quantizeWithClamp(qmin, boxMin, 0);
+    tree.quantizeWithClamp(qmax, boxMax, 1);
+    const auto& nodes = const_cast<btOptimizedBvh&>(tree).getQuantizedNodeArray();
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
     const btVector3& scaling = triangles.getScaling();
-    const int end = TreeAccess::End(*tree);
+    const int end = TreeAccess::End(tree);
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
         const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
@@ -237,6 +250,11 @@ const RayNeighbourhood::MeshLeaves* LayerRayCallback::LeavesAround(const btColli
             for (int k = 0; k < 3; ++k) {
                 out.qmin[k] = node.m_quantizedAabbMin[k];
                 out.qmax[k] = node.m_quantizedAabbMax[k];
+            }
+            const btVector3 bounds[2] = {tree.unQuantize(out.qmin), tree.unQuantize(out.qmax)};
+            for (int k = 0; k < 3; ++k) {
+                out.lo[k] = bounds[0][k];
+                out.hi[k] = bounds[1][k];
             }
             out.part = node.getPartId();
             out.triangle = node.getTriangleIndex();
@@ -270,16 +288,22 @@ const RayNeighbourhood::MeshLeaves* LayerRayCallback::LeavesAround(const btColli
                 for (int k = 0; k < 3; ++k) out.corners[j][k] = corner[k];
             }
             triangles.unLockReadOnlyVertexBase(out.part);
-            kept->leaves.push_back(out);
+            kept.leaves.push_back(out);
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
     }
-    return kept;
 }
 
 void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
                               const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        // The ray in the height field's axes, as Bullet's single-object test makes it.
+        const btTransform worldToObject = object.getWorldTransform().inverse();
+        if (HeightFieldRayMisses(*shape, worldToObject * from.getOrigin(),
+                                 worldToObject * to.getOrigin()))
+            return;
+    }
     if (!nearby || !(nearby->meshMargin > 0) ||
         shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
@@ -289,48 +313,58 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
     // As Bullet's single-object test does it for a mesh: the ray in the mesh's axes, then each
     // leaf of the tree that the ray's quantized bounds and the ray itself meet, in the tree's
     // order. Only the leaves kept around the ray can pass, so the hits are Bullet's own.
-    const btTransform& pose = object.getWorldTransform();
-    const btTransform worldToObject = pose.inverse();
-    const btVector3 a = worldToObject * from.getOrigin();
-    const btVector3 b = worldToObject * to.getOrigin();
-    const RayNeighbourhood::MeshLeaves* kept = LeavesAround(object, a, b);
-    if (!kept) {
+    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
+    const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) {
         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
-                                        shape, pose, *this);
+                                        shape, object.getWorldTransform(), *this);
         return;
     }
-    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
-    const btOptimizedBvh& tree = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    MeshBridge bridge(a, b, *this, object);
-    bridge.m_hitFraction = m_closestHitFraction;
+    RayNeighbourhood::MeshLeaves& kept = KeptLeaves(object);
+    const float* m = kept.toMesh;
+    const btTransform worldToObject(
+        btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
+        btVector3(m[9], m[10], m[11]));
+    const btVector3 a = worldToObject * from.getOrigin();
+    const btVector3 b = worldToObject * to.getOrigin();
+    LeavesAround(kept, object, *tree, a, b);
+    if (kept.leaves.empty()) return;
 
-    btVector3 direction = b - a;
-    direction.safeNormalize();
-    const btScalar lambdaMax = direction.dot(b - a);
-    for (int i = 0; i < 3; ++i)
-        direction[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT)
-                                                     : btScalar(1.0) / direction[i];
-    const unsigned int sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
-    const btVector3 none(0, 0, 0);
     btVector3 rayMin = a, rayMax = a;
     rayMin.setMin(b);
     rayMax.setMax(b);
-    rayMin += none;
-    rayMax += none;
     unsigned short qmin[3], qmax[3];
-    tree.quantizeWithClamp(qmin, rayMin, 0);
-    tree.quantizeWithClamp(qmax, rayMax, 1);
-    for (const RayNeighbourhood::MeshLeaf& leaf : kept->leaves) {
-        if (!testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, leaf.qmin, leaf.qmax)) continue;
-        btVector3 bounds[2] = {tree.unQuantize(leaf.qmin), tree.unQuantize(leaf.qmax)};
-        bounds[0] -= none;
-        bounds[1] -= none;
+    tree->quantizeWithClamp(qmin, rayMin, 0);
+    tree->quantizeWithClamp(qmax, rayMax, 1);
+    // Made at the first leaf the ray's bounds meet.
+    std::optional<MeshBridge> bridge;
+    btVector3 direction;
+    btScalar lambdaMax = 0;
+    unsigned int sign[3] = {0, 0, 0};
+    for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves) {
+        // Bullet's testQuantizedAabbAgainstQuantizedAabb, then its btRayAabb2.
+        if (!((qmin[0] <= leaf.qmax[0]) & (qmax[0] >= leaf.qmin[0]) & (qmin[2] <= leaf.qmax[2]) &
+              (qmax[2] >= leaf.qmin[2]) & (qmin[1] <= leaf.qmax[1]) & (qmax[1] >= leaf.qmin[1])))
+            continue;
+        if (!bridge) {
+            bridge.emplace(a, b, *this, object);
+            bridge->m_hitFraction = m_closestHitFraction;
+            direction = b - a;
+            direction.safeNormalize();
+            lambdaMax = direction.dot(b - a);
+            for (int i = 0; i < 3; ++i)
+                direction[i] = direction[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT)
+                                                             : btScalar(1.0) / direction[i];
+            for (int i = 0; i < 3; ++i) sign[i] = direction[i] < 0.0;
+        }
+        const btVector3 bounds[2] = {btVector3(leaf.lo[0], leaf.lo[1], leaf.lo[2]),
+                                     btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
         if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
         btVector3 corners[3];
         for (int j = 0; j < 3; ++j)
             corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
-        bridge.processTriangle(corners, leaf.part, leaf.triangle);
+        bridge->processTriangle(corners, leaf.part, leaf.triangle);
     }
 }
 

@@ -82,10 +82,11 @@ private:
     /// Bullet's single-object ray test, or for a triangle mesh with kept leaves the same test run
     /// down those leaves.
     void CastAt(const btTransform& from, const btTransform& to, const btCollisionObject& object);
-    /// A triangle mesh's leaves around the ray from `a` to `b` (in the mesh's axes); null when
-    /// the mesh's tree is not one this can walk.
-    const RayNeighbourhood::MeshLeaves* LeavesAround(const btCollisionObject& object,
-                                                     const btVector3& a, const btVector3& b);
+    /// The leaves kept for a triangle mesh (its pose's inverse renewed with the static world).
+    RayNeighbourhood::MeshLeaves& KeptLeaves(const btCollisionObject& object);
+    /// Makes `kept` hold the mesh's leaves around the ray from `a` to `b` (in the mesh's axes).
+    void LeavesAround(RayNeighbourhood::MeshLeaves& kept, const btCollisionObject& object,
+                      const btOptimizedBvh& tree, const btVector3& a, const btVector3& b);
 
     /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
     /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.

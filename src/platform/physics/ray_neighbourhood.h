@@ -37,23 +37,29 @@ private:
     uint64_t version_ = 0;
     /// A static collider and its bounds, kept side by side so that a ray runs down them quickly.
     struct Candidate {
-        float min[3], max[3];
+        /// The bounds in x, y, z; the fourth of each is zero (four at a time for a quick test).
+        float min[4], max[4];
         const btCollisionObject* object;
         /// The ground (IsGround), which rays that skip it pass over.
         bool ground;
     };
     std::vector<Candidate> statics_;
-    /// A leaf of a mesh's tree: its quantized bounds and its triangle, as Bullet reads it.
+    /// A leaf of a mesh's tree: its quantized bounds, the same bounds as Bullet unquantizes them,
+    /// and its triangle, as Bullet reads it.
     struct MeshLeaf {
         unsigned short qmin[3], qmax[3];
         int part, triangle;
+        float lo[3], hi[3];
         float corners[3][3];
     };
     /// The leaves of one mesh around the rays, in the tree's order, and the box (in the mesh's
-    /// axes) they were gathered for.
+    /// axes) they were gathered for; `toMesh` is the inverse of the mesh's pose (basis rows, then
+    /// origin), as of `version`.
     struct MeshLeaves {
         const btCollisionObject* object = nullptr;
         uint64_t version = 0;
+        bool gathered = false;
+        float toMesh[12] = {};
         float min[3], max[3];
         std::vector<MeshLeaf> leaves;
     };

@@ -1,7 +1,8 @@
-// Terrain: heights that match what the collider gives, the triangles its shape hands out, layer
-// weights at a point, and wheels rolling on it.
+// Terrain: heights that match what the collider gives, the triangles its shape hands out, the
+// rays it answers without Bullet's walk, layer weights at a point, and wheels rolling on it.
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/data/asset.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/terrain.h"
@@ -108,6 +110,106 @@ TEST_F(TerrainTest, TheShapeHandsOutTheTrianglesBulletWould) {
         handedOut += !ours.values.empty();
     }
     EXPECT_GT(handedOut, 300) << "the bounds must meet the hills often enough to show anything";
+}
+
+/// Every hit Bullet's own ray test of a height field reports, as its world ray test sets it up.
+struct HitLog final : btTriangleRaycastCallback {
+    HitLog(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {}
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
+        ++hits;
+        return fraction;
+    }
+    int hits = 0;
+};
+
+// Rays the terrain's shape says miss it must find nothing in Bullet's walk of the cells either:
+// short and long rays, steep and flat, ending far above the hills, a hair above them, under
+// them, across the field's edge and outside it.
+TEST_F(TerrainTest, RaysTheShapeSaysMissFindNothingInBulletsWalk) {
+    Load();
+    const btCollisionObject& object =
+        *terrain->GetGameObject().GetComponent<TerrainCollider>()->Runtime()->object;
+    const auto* shape = static_cast<const btHeightfieldTerrainShape*>(object.getCollisionShape());
+    const btTransform worldToShape = object.getWorldTransform().inverse();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-36, 36), unit(-1, 1), length(0.01f, 3);
+    const float gaps[] = {-0.5f, -1e-3f, -1e-5f, 0, 1e-5f, 1e-4f, 1e-3f, 0.01f, 0.05f, 0.3f, 2};
+    int missed = 0, hit = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // One end a chosen gap above (or below) the ground under it, the other along a ray that
+        // mostly points down.
+        const Vector3 under(across(random), 0, across(random));
+        const float gap = gaps[i % std::size(gaps)] * (1 + 0.5f * unit(random));
+        const Vector3 start = under + Vector3::Up() * (terrain->SampleHeight(under) + gap);
+        Vector3 along = Vector3{0.3f * unit(random), -1, 0.3f * unit(random)};
+        if (i % 7 == 0) along = Vector3{unit(random), unit(random), unit(random)};
+        const float reach = i % 13 == 0 ? 8 * length(random) : length(random);
+        const Vector3 end = start + along.Normalized() * reach;
+        const btVector3 from = worldToShape * btVector3(start.x, start.y, start.z);
+        const btVector3 to = worldToShape * btVector3(end.x, end.y, end.z);
+        HitLog log(from, to);
+        shape->performRaycast(&log, from, to);
+        const bool misses = HeightFieldRayMisses(*shape, from, to);
+        if (misses) {
+            ASSERT_EQ(log.hits, 0) << "ray " << i << " gap " << gap;
+        }
+        missed += misses;
+        hit += log.hits > 0;
+    }
+    EXPECT_GT(missed, 5000) << "rays clear of the ground must be answered without Bullet's walk";
+    EXPECT_GT(hit, 6000) << "enough rays must meet the ground to show anything";
+}
+
+// A wheel's rays (a neighbourhood that keeps the road's leaves) over a road laid above the hills
+// and over the bare hills get the world ray's answer to the bit: the same collider, triangle,
+// distance and normal.
+TEST_F(TerrainTest, WheelRaysOverRoadAndHillsGetTheWorldRaysHitsExactly) {
+    Load();
+    // A flat strip 4.5 m up along z, 6 m wide: above the hills (at most 3.6 m) everywhere.
+    auto road = std::make_shared<TriangleMesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    for (int i = 0; i <= 30; ++i) {
+        const float z = -30 + 2.0f * static_cast<float>(i);
+        vertices.push_back({-3, 4.5f, z});
+        vertices.push_back({3, 4.5f, z});
+    }
+    for (int i = 0; i < 30; ++i) {
+        const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+    road->Set(vertices, triangles);
+    GameObject* strip = CreateGameObject("Strip");
+    strip->AddComponent<MeshCollider>()->sharedMesh = road;
+    Steps(1);
+
+    RayNeighbourhood nearby;
+    nearby.meshMargin = 3;
+    int onRoad = 0, onHills = 0;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> wobble(-0.3f, 0.3f);
+    for (float z = -29; z < 29; z += 0.23f) {
+        // Two wheels, one on the strip and one off it, leaning a little like a bike's.
+        for (const float x : {0.7f * std::sin(z), 6 + 3 * std::sin(0.3f * z)}) {
+            const Vector3 origin{x, 5.2f, z};
+            const Vector3 down = Vector3{wobble(random), -1, wobble(random)}.Normalized();
+            const float length = x < 3 ? 1.2f : 5.5f;
+            SCOPED_TRACE(testing::Message() << "ray from " << x << " " << z);
+            RaycastHit a, b;
+            const bool hitA = Physics::Raycast(origin, down, a, length, Physics::kAllLayers);
+            const bool hitB = Physics::Raycast(origin, down, b, length, Physics::kAllLayers,
+                                               RayOptions{.nearby = &nearby});
+            ASSERT_EQ(hitA, hitB);
+            if (!hitA) continue;
+            EXPECT_EQ(a.collider, b.collider);
+            EXPECT_EQ(a.triangleIndex, b.triangleIndex);
+            EXPECT_EQ(a.distance, b.distance);
+            EXPECT_EQ(a.normal, b.normal);
+            (a.collider->GetGameObject().Name() == "Strip" ? onRoad : onHills) += 1;
+        }
+    }
+    EXPECT_GT(onRoad, 200);
+    EXPECT_GT(onHills, 200);
 }
 
 TEST_F(TerrainTest, LayerWeightsAtAPointComeFromTheTexelUnderIt) {

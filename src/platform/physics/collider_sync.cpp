@@ -183,6 +183,12 @@ void PhysicsWorld::AddOwnObject(Collider& collider) {
     rt.inWorld = true;
     // With the margin every moving thing's bounds get (the world no longer renews these).
     bullet_->world.updateSingleAabb(rt.object.get());
+    // A floor (a road, the terrain) gets its heights grid now, with the track, rather than when
+    // a body first comes near it.
+    if (!rt.body && !rt.trigger && rt.build.floor && rt.build.shape->isConcave()) {
+        rt.build.reach = ReachGrid::For(static_cast<const btConcaveShape&>(*rt.build.shape));
+        rt.build.reachAsked = true;
+    }
     if (!rt.body) StaticWorldChanged();
 }
 

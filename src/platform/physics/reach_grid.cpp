@@ -2,7 +2,6 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,28 +14,18 @@ namespace {
 constexpr double kMostCells = 1 << 18;
 constexpr float kLeastCell = 1.0f;
 
-// How far past a triangle's own bounds the shape's walk may still hand it out: a quantized tree
-// rounds the query's and the leaves' bounds outwards by up to a couple of its steps; a height
-// field rounds the query to its grid points and takes one cell more each way (up to a cell and
-// a half beyond the query across), and compares heights exactly.
-bool Slack(const btConcaveShape& shape, btVector3& slack) {
+// The shapes whose walks the grid can stand for: a mesh in a tree and a height field whose up is
+// y. Either may hand out triangles beyond the query box (a quantized tree rounds bounds outwards,
+// a height field takes a cell more each way), but Bullet's contact step drops every triangle whose
+// bounds miss the box before anything else, so only triangles whose bounds meet it count. The
+// grid is made from the very corners the walks hand out; its answers keep a millimetre in hand
+// for the rounding of the query box, which is worked out here a little differently.
+bool Supported(const btConcaveShape& shape, btVector3& slack) {
     constexpr float kRounding = 1e-3f;
-    if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        auto& mesh = const_cast<btBvhTriangleMeshShape&>(static_cast<const btBvhTriangleMeshShape&>(shape));
-        const btOptimizedBvh* tree = mesh.getOptimizedBvh();
-        if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) return false;
-        const unsigned short zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
-        const btVector3 step = tree->unQuantize(one) - tree->unQuantize(zero);
-        slack = step.absolute() * 3 + btVector3(kRounding, kRounding, kRounding);
-        return true;
-    }
-    if (shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
-        const btVector3 cell = shape.getLocalScaling().absolute();
-        const auto& field = static_cast<const btHeightfieldTerrainShape&>(shape);
-        if (field.getUpAxis() != 1) return false;
-        slack = btVector3(1.51f * cell.x() + kRounding, kRounding, 1.51f * cell.z() + kRounding);
-        return true;
-    }
+    slack = btVector3(kRounding, kRounding, kRounding);
+    if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+    if (shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+        return static_cast<const btHeightfieldTerrainShape&>(shape).getUpAxis() == 1;
     return false;
 }
 
@@ -71,7 +60,7 @@ struct Fill final : btTriangleCallback {
 
 std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
     btVector3 slack;
-    if (!Slack(shape, slack)) return nullptr;
+    if (!Supported(shape, slack)) return nullptr;
     btVector3 lo, hi;
     shape.getAabb(btTransform::getIdentity(), lo, hi);
     if (!(lo.x() <= hi.x() && lo.z() <= hi.z())) return nullptr;
@@ -91,8 +80,6 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
         grid->cellZ_ = std::fabs(shape.getLocalScaling().z());
         if (!(grid->cellX_ > 0 && grid->cellZ_ > 0)) return nullptr;
         grid->Size(wide - 1, length - 1);
-        // A height field clamps a query to its edges: the edge cells answer for what lies beyond.
-        grid->edgesReach_ = true;
         for (int j = 0; j + 1 < length; ++j)
             for (int x = 0; x + 1 < wide; ++x) {
                 field.getVertex(x, j, corner);
@@ -153,7 +140,7 @@ bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1,
     const float fx1 = std::floor((hi.x() - origin_.x()) * perCellX_);
     const float fz0 = std::floor((lo.z() - origin_.z()) * perCellZ_);
     const float fz1 = std::floor((hi.z() - origin_.z()) * perCellZ_);
-    if (!edgesReach_ && (fx1 < 0 || fz1 < 0 || fx0 >= wide_ || fz0 >= long_)) return false;
+    if (fx1 < 0 || fz1 < 0 || fx0 >= wide_ || fz0 >= long_) return false;
     const float lastX = static_cast<float>(wide_ - 1), lastZ = static_cast<float>(long_ - 1);
     x0 = static_cast<int>(std::clamp(fx0, 0.0f, lastX));
     x1 = static_cast<int>(std::clamp(fx1, 0.0f, lastX));
@@ -168,8 +155,7 @@ bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const
         return false;
     const btVector3 lo = queryLo - slack_, hi = queryHi + slack_;
     int x0, x1, z0, z1;
-    // Past a mesh's edges there is nothing (its tree's bounds are a metre wider than its
-    // triangles, so a query clamped to them meets none).
+    // Past the edges there is nothing.
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
     const float low = lo.y(), high = hi.y();
     // Blocks first: most of the time the box is above everything in them.

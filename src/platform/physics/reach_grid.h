@@ -19,8 +19,7 @@ public:
     bool Describes(const btConcaveShape& shape) const {
         return &shape == shape_ && shape.getLocalScaling() == scaling_;
     }
-    /// True when the shape hands out no triangle for a query of the box `lo`..`hi` (its own axes):
-    /// no triangle's bounds, as the shape's walk sees them, come near the box.
+    /// True when no triangle of the shape has bounds that meet the box `lo`..`hi` (its own axes).
     bool Misses(const btVector3& lo, const btVector3& hi) const;
 
     /// A triangle with these bounds (while the grid is made).
@@ -29,8 +28,7 @@ public:
 private:
     void Size(int wide, int length);
     void Raise(int x, int z, float low, float high);
-    /// The cells under a box, clamped to the grid; false when it lies off a grid whose edges do
-    /// not reach beyond.
+    /// The cells under a box, clamped to the grid; false when it lies off the grid.
     bool Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
 
     struct Cell {
@@ -44,8 +42,6 @@ private:
     float cellX_ = 1, cellZ_ = 1;  ///< metres a side
     float perCellX_ = 1, perCellZ_ = 1;
     int wide_ = 0, long_ = 0;
-    /// Queries beyond the edges meet the edge cells (a height field), or nothing (a mesh).
-    bool edgesReach_ = false;
     std::vector<Cell> cells_;
     /// The same for blocks of kBlock by kBlock cells.
     static constexpr int kBlock = 8;

@@ -1,8 +1,10 @@
-// The reach grid may only say "no triangle here" where the shape's own walk hands out none.
+// The reach grid may only say "no triangle here" where the shape's own walk hands out none whose
+// bounds meet the box (the others Bullet's contact step drops at once).
 
 #include <gtest/gtest.h>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <memory>
 #include <random>
@@ -14,7 +16,11 @@ namespace redline::test {
 namespace {
 
 struct Count final : btTriangleCallback {
-    void processTriangle(btVector3*, int, int) override { ++triangles; }
+    Count(const btVector3& lo, const btVector3& hi) : lo(lo), hi(hi) {}
+    void processTriangle(btVector3* corners, int, int) override {
+        triangles += TestTriangleAgainstAabb2(corners, lo, hi);
+    }
+    btVector3 lo, hi;
     int triangles = 0;
 };
 
@@ -30,7 +36,7 @@ int Ask(const btConcaveShape& shape, const ReachGrid& grid, std::mt19937& random
                                lo.y() - 1 + unit(random) * (hi.y() - lo.y() + 2),
                                lo.z() - 5 + unit(random) * (hi.z() - lo.z() + 10));
         const btVector3 half(size(random), size(random) * 0.4f, size(random));
-        Count walk;
+        Count walk(centre - half, centre + half);
         shape.processAllTriangles(&walk, centre - half, centre + half);
         if (!grid.Misses(centre - half, centre + half)) continue;
         ++answered;

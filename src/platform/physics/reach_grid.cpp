@@ -42,19 +42,37 @@ struct FieldAccess : btHeightfieldTerrainShape {
     }
 };
 
-// Each triangle's bounds into the cells they cover.
+// Each triangle into the grid.
 struct Fill final : btTriangleCallback {
     explicit Fill(ReachGrid& grid) : grid(grid) {}
-    void processTriangle(btVector3* corners, int, int) override {
-        btVector3 lo = corners[0], hi = corners[0];
-        for (int i = 1; i < 3; ++i) {
-            lo.setMin(corners[i]);
-            hi.setMax(corners[i]);
-        }
-        grid.Add(lo, hi);
-    }
+    void processTriangle(btVector3* corners, int, int) override { grid.Add(corners); }
     ReachGrid& grid;
 };
+
+// Whether Bullet's contact step drops the triangle at once for this part: its bounds miss the
+// part's box, or the part lies beyond the threshold on one side of the triangle's plane.
+bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScalar inHand) {
+    if (t.lo.x() > probe.hi.x() + inHand || t.hi.x() < probe.lo.x() - inHand ||
+        t.lo.y() > probe.hi.y() + inHand || t.hi.y() < probe.lo.y() - inHand ||
+        t.lo.z() > probe.hi.z() + inHand || t.hi.z() < probe.lo.z() - inHand)
+        return true;
+    if (t.normal.isZero()) return false;
+    btScalar low, high;
+    if (probe.capsule) {
+        const btScalar p = t.normal.dot(probe.from), q = t.normal.dot(probe.to);
+        low = btMin(p, q) - probe.radius;
+        high = btMax(p, q) + probe.radius;
+    } else {
+        const btScalar middle = t.normal.dot(probe.centre);
+        const btScalar reach = probe.half.x() * btFabs(t.normal.dot(probe.axes.getColumn(0))) +
+                               probe.half.y() * btFabs(t.normal.dot(probe.axes.getColumn(1))) +
+                               probe.half.z() * btFabs(t.normal.dot(probe.axes.getColumn(2)));
+        low = middle - reach;
+        high = middle + reach;
+    }
+    const btScalar beyond = probe.threshold + inHand;
+    return t.plane - high > beyond || low - t.plane > beyond;
+}
 
 }  // namespace
 
@@ -103,6 +121,24 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
     Fill fill(*grid);
     const btVector3 beyond(1, 1, 1);
     shape.processAllTriangles(&fill, lo - beyond, hi + beyond);
+    // Each triangle listed in every cell its bounds reach into.
+    grid->cellStart_.assign(grid->cells_.size() + 1, 0);
+    const auto eachCell = [&](Triangle& t, auto&& visit) {
+        int x0, x1, z0, z1;
+        if (!grid->Span(t.lo, t.hi, x0, x1, z0, z1)) return;
+        t.firstX = x0;
+        t.firstZ = z0;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) visit(static_cast<size_t>(z) * grid->wide_ + x);
+    };
+    for (Triangle& t : grid->triangles_)
+        eachCell(t, [&](size_t cell) { ++grid->cellStart_[cell + 1]; });
+    for (size_t i = 1; i < grid->cellStart_.size(); ++i)
+        grid->cellStart_[i] += grid->cellStart_[i - 1];
+    grid->triangleIndex_.resize(grid->cellStart_.back());
+    std::vector<uint32_t> next(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
+    for (uint32_t i = 0; i < grid->triangles_.size(); ++i)
+        eachCell(grid->triangles_[i], [&](size_t cell) { grid->triangleIndex_[next[cell]++] = i; });
     return grid;
 }
 
@@ -127,11 +163,24 @@ void ReachGrid::Raise(int x, int z, float low, float high) {
     b.high = std::max(b.high, high);
 }
 
-void ReachGrid::Add(const btVector3& lo, const btVector3& hi) {
+ReachGrid::Triangle ReachGrid::Describe(const btVector3& a, const btVector3& b, const btVector3& c) {
+    Triangle t;
+    t.lo = t.hi = a;
+    t.lo.setMin(b), t.lo.setMin(c), t.hi.setMax(b), t.hi.setMax(c);
+    const btVector3 normal = (b - a).cross(c - a);
+    const btScalar length = normal.length();
+    t.normal = length > btScalar(1e-9) ? normal / length : btVector3(0, 0, 0);
+    t.plane = t.normal.dot(a);
+    return t;
+}
+
+void ReachGrid::Add(const btVector3* corners) {
+    const Triangle t = Describe(corners[0], corners[1], corners[2]);
+    triangles_.push_back(t);
     int x0, x1, z0, z1;
-    if (!Span(lo, hi, x0, x1, z0, z1)) return;
+    if (!Span(t.lo, t.hi, x0, x1, z0, z1)) return;
     for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) Raise(x, z, lo.y(), hi.y());
+        for (int x = x0; x <= x1; ++x) Raise(x, z, t.lo.y(), t.hi.y());
 }
 
 bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
@@ -167,6 +216,70 @@ bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const
                 const Cell* row = &cells_[static_cast<size_t>(z) * wide_];
                 for (int x = std::max(x0, bx * kBlock); x <= std::min(x1, bx * kBlock + kBlock - 1); ++x)
                     if (row[x].low <= high && row[x].high >= low) return false;
+            }
+        }
+    return true;
+}
+
+std::optional<ReachGrid::Probe> ReachGrid::ProbeFor(const btCollisionShape& part,
+                                                    const btTransform& pose, btScalar margin,
+                                                    btScalar threshold) {
+    if (!(part.getLocalScaling() == btVector3(1, 1, 1))) return std::nullopt;
+    Probe probe;
+    if (part.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(part);
+        btVector3 tip(0, 0, 0);
+        tip[capsule.getUpAxis()] = capsule.getHalfHeight();
+        probe.capsule = true;
+        probe.from = pose * -tip;
+        probe.to = pose * tip;
+        probe.radius = capsule.getRadius();
+    } else if (part.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        probe.centre = pose.getOrigin();
+        probe.axes = pose.getBasis();
+        probe.half = static_cast<const btBoxShape&>(part).getHalfExtentsWithMargin();
+    } else {
+        return std::nullopt;
+    }
+    // Bullet's query: the part's bounds in the ground's axes, widened by the ground's margin and
+    // the breaking distance.
+    part.getAabb(pose, probe.lo, probe.hi);
+    const btScalar widen = margin + threshold;
+    probe.lo -= btVector3(widen, widen, widen);
+    probe.hi += btVector3(widen, widen, widen);
+    probe.threshold = threshold;
+    return probe;
+}
+
+bool ReachGrid::DropsAll(const Probe& probe) const {
+    constexpr btScalar kInHand = 1e-3f;
+    const btVector3 lo = probe.lo - slack_, hi = probe.hi + slack_;
+    int x0, x1, z0, z1;
+    if (!Span(lo, hi, x0, x1, z0, z1)) return true;
+    const bool field = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+    const auto& heights = static_cast<const btHeightfieldTerrainShape&>(*shape_);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t index = static_cast<size_t>(z) * wide_ + x;
+            const Cell& cell = cells_[index];
+            if (cell.low > hi.y() || cell.high < lo.y()) continue;
+            if (field) {
+                // Whichever way the cell is cut, both of its triangles must be dropped.
+                btVector3 c00, c01, c10, c11;
+                heights.getVertex(x, z, c00);
+                heights.getVertex(x, z + 1, c01);
+                heights.getVertex(x + 1, z, c10);
+                heights.getVertex(x + 1, z + 1, c11);
+                for (const Triangle& t : {Describe(c00, c01, c11), Describe(c00, c11, c10),
+                                          Describe(c00, c01, c10), Describe(c10, c01, c11)})
+                    if (!Dropped(t, probe, kInHand)) return false;
+                continue;
+            }
+            for (uint32_t k = cellStart_[index]; k < cellStart_[index + 1]; ++k) {
+                const Triangle& t = triangles_[triangleIndex_[k]];
+                // A triangle over several cells is looked at in the first of them the box covers.
+                if (std::max(t.firstX, x0) != x || std::max(t.firstZ, z0) != z) continue;
+                if (!Dropped(t, probe, kInHand)) return false;
             }
         }
     return true;

@@ -5,7 +5,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace redline {
@@ -22,8 +24,40 @@ public:
     /// True when no triangle of the shape has bounds that meet the box `lo`..`hi` (its own axes).
     bool Misses(const btVector3& lo, const btVector3& hi) const;
 
-    /// A triangle with these bounds (while the grid is made).
-    void Add(const btVector3& lo, const btVector3& hi);
+    /// A convex part of a body near the ground, in the ground's axes, as Bullet's contact step
+    /// first looks at it: the box it queries the ground with, and how far the part reaches
+    /// along a direction (a capsule's segment and radius, a box's centre, axes and half sizes,
+    /// margins included).
+    struct Probe {
+        btVector3 lo, hi;
+        bool capsule = false;
+        btVector3 from, to;  ///< a capsule's segment
+        btScalar radius = 0;
+        btVector3 centre;    ///< a box's
+        btMatrix3x3 axes;
+        btVector3 half;
+        /// Bullet drops a triangle whose plane the part clears by more than this.
+        btScalar threshold = 0;
+    };
+    /// The probe of a capsule or box (at its own scale) at `pose` in the ground's axes, for a
+    /// ground of this margin and a pair of this breaking distance; nullopt for other shapes.
+    static std::optional<Probe> ProbeFor(const btCollisionShape& part, const btTransform& pose,
+                                         btScalar margin, btScalar threshold);
+    /// True when Bullet's contact step would drop every triangle the probe can meet before any
+    /// test of its own: each one whose bounds meet the probe's box lies beyond the threshold on
+    /// one side of its plane from the part (with a millimetre in hand).
+    bool DropsAll(const Probe& probe) const;
+
+    /// A triangle's bounds and plane as the drop test reads them.
+    struct Triangle {
+        btVector3 lo, hi;      ///< bounds
+        btVector3 normal;      ///< unit; zero for a sliver without a plane
+        btScalar plane = 0;    ///< normal . corner
+        int firstX = 0, firstZ = 0;  ///< the cell its bounds begin in (clamped to the grid)
+    };
+    /// A triangle (while the grid is made).
+    void Add(const btVector3* corners);
+    static Triangle Describe(const btVector3& a, const btVector3& b, const btVector3& c);
 
 private:
     void Size(int wide, int length);
@@ -47,6 +81,11 @@ private:
     static constexpr int kBlock = 8;
     int blocksWide_ = 0;
     std::vector<Cell> blocks_;
+    /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it
+    /// (cell i's are triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]); a height field's
+    /// come from its corners.
+    std::vector<Triangle> triangles_;
+    std::vector<uint32_t> cellStart_, triangleIndex_;
 };
 
 }  // namespace redline

@@ -274,6 +274,20 @@ const ReachGrid* ReachOf(const btCollisionObject& ground) {
 // manifolds), no contact points kept, and for each part no triangle within the query Bullet
 // would make (the part's bounds in the ground's axes, widened by the ground's margin and the
 // manifold's breaking distance).
+// Some triangles lie near the body: the step still does nothing if Bullet drops every one of them
+// for every part before its own test (their bounds miss the part's box, or the part clears their
+// plane by more than the breaking distance). Capsules and boxes only.
+bool EachPartClear(const ReachGrid& reach, const btCompoundShape& compound,
+                   const btTransform& bodyInGround, btScalar margin, const btScalar* thresholds) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const std::optional<ReachGrid::Probe> probe =
+            ReachGrid::ProbeFor(*compound.getChildShape(i),
+                                bodyInGround * compound.getChildTransform(i), margin, thresholds[i]);
+        if (!probe || !reach.DropsAll(*probe)) return false;
+    }
+    return true;
+}
+
 bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
                    const btCollisionObject& ground) {
     const ReachGrid* reach = ReachOf(ground);
@@ -296,18 +310,25 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     } else {
         compound.getAabb(groundPose.inverseTimes(bodyPose), lo, hi);
     }
+    constexpr int kMostParts = 8;
+    const int parts = compound.getNumChildShapes();
+    if (parts > kMostParts) return false;
+    btScalar thresholds[kMostParts];
     btScalar threshold = 0;
     btManifoldArray manifolds;
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    for (int i = 0; i < parts; ++i) {
         btCollisionAlgorithm* child = algorithm.getChildAlgorithm(i);
         if (!child || !compound.getChildShape(i)->isConvex()) return false;
         manifolds.resize(0);
         child->getAllContactManifolds(manifolds);
         if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
-        threshold = btMax(threshold, manifolds[0]->getContactBreakingThreshold());
+        thresholds[i] = manifolds[0]->getContactBreakingThreshold();
+        threshold = btMax(threshold, thresholds[i]);
     }
-    const btScalar extra = concave.getMargin() + threshold;
-    if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)))
+    const btScalar margin = concave.getMargin();
+    const btScalar extra = margin + threshold;
+    if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
+        !EachPartClear(*reach, compound, groundPose.inverseTimes(bodyPose), margin, thresholds))
         return false;
     // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
     // body's bounds inside the ground's, none does.

@@ -46,42 +46,105 @@ int Ask(const btConcaveShape& shape, const ReachGrid& grid, std::mt19937& random
     return answered;
 }
 
+// Rough ground to ride on: a height field of hills (cells 2.5 by 3 metres) and a crumpled sheet of
+// triangles in a quantized tree, off the origin.
+struct Grounds {
+    explicit Grounds(std::mt19937& random) {
+        std::uniform_real_distribution<float> bump(-1.5f, 1.5f);
+        heights.resize(n * n);
+        for (float& h : heights) h = bump(random);
+        field = std::make_unique<btHeightfieldTerrainShape>(n, n, heights.data(), 1.0f, -1.5f,
+                                                            1.5f, 1, PHY_FLOAT, true);
+        field->setLocalScaling(btVector3(2.5f, 1, 3));
+        std::vector<btVector3> points;
+        for (int z = 0; z <= m; ++z)
+            for (int x = 0; x <= m; ++x)
+                points.emplace_back(20 + x * 1.7f, 5 + bump(random), -10 + z * 2.3f);
+        for (int z = 0; z < m; ++z)
+            for (int x = 0; x < m; ++x) {
+                const int i = z * (m + 1) + x;
+                triangles.addTriangle(points[i], points[i + 1], points[i + m + 1]);
+                triangles.addTriangle(points[i + 1], points[i + m + 2], points[i + m + 1]);
+            }
+        mesh = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
+    }
+    static constexpr int n = 40, m = 30;
+    std::vector<float> heights;
+    std::unique_ptr<btHeightfieldTerrainShape> field;
+    btTriangleMesh triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> mesh;
+};
+
 TEST(ReachGridTest, NeverMissesATriangleTheShapesWalkWouldHandOut) {
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> bump(-1.5f, 1.5f);
-
-    // A height field of rough hills, cells 2.5 by 3 metres, with Bullet's own walk.
-    constexpr int n = 40;
-    std::vector<float> heights(n * n);
-    for (float& h : heights) h = bump(random);
-    btHeightfieldTerrainShape field(n, n, heights.data(), 1.0f, -1.5f, 1.5f, 1, PHY_FLOAT, true);
-    field.setLocalScaling(btVector3(2.5f, 1, 3));
-    const std::unique_ptr<ReachGrid> fieldGrid = ReachGrid::For(field);
-    ASSERT_TRUE(fieldGrid);
-    EXPECT_TRUE(fieldGrid->Describes(field));
-    EXPECT_GT(Ask(field, *fieldGrid, random), 800);
-
-    // A crumpled sheet of triangles in a quantized tree, off the origin.
-    btTriangleMesh triangles;
-    constexpr int m = 30;
-    std::vector<btVector3> points;
-    for (int z = 0; z <= m; ++z)
-        for (int x = 0; x <= m; ++x)
-            points.emplace_back(20 + x * 1.7f, 5 + bump(random), -10 + z * 2.3f);
-    for (int z = 0; z < m; ++z)
-        for (int x = 0; x < m; ++x) {
-            const int i = z * (m + 1) + x;
-            triangles.addTriangle(points[i], points[i + 1], points[i + m + 1]);
-            triangles.addTriangle(points[i + 1], points[i + m + 2], points[i + m + 1]);
-        }
-    btBvhTriangleMeshShape mesh(&triangles, true);
-    const std::unique_ptr<ReachGrid> meshGrid = ReachGrid::For(mesh);
-    ASSERT_TRUE(meshGrid);
-    EXPECT_GT(Ask(mesh, *meshGrid, random), 800);
-
+    Grounds grounds(random);
+    for (const btConcaveShape* shape : {static_cast<const btConcaveShape*>(grounds.field.get()),
+                                        static_cast<const btConcaveShape*>(grounds.mesh.get())}) {
+        const std::unique_ptr<ReachGrid> grid = ReachGrid::For(*shape);
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(grid->Describes(*shape));
+        EXPECT_GT(Ask(*shape, *grid, random), 800);
+    }
     // A scaled shape is a different shape to the grid.
-    mesh.setLocalScaling(btVector3(1, 2, 1));
-    EXPECT_FALSE(meshGrid->Describes(mesh));
+    const std::unique_ptr<ReachGrid> grid = ReachGrid::For(*grounds.mesh);
+    grounds.mesh->setLocalScaling(btVector3(1, 2, 1));
+    EXPECT_FALSE(grid->Describes(*grounds.mesh));
+}
+
+// Where the grid says Bullet's contact step drops every triangle near a part, the step must make
+// no contact point: capsules and boxes, turned every way, just over, on and in the ground.
+TEST(ReachGridTest, PartsItCallsClearGetNoContactFromBulletsStep) {
+    std::mt19937 random(5);
+    Grounds grounds(random);
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btCapsuleShapeZ capsule(0.25f, 1.54f);
+    btBoxShape box(btVector3(0.18f, 0.31f, 0.55f));
+    std::uniform_real_distribution<float> unit(0, 1), turn(-1, 1);
+    for (const btConcaveShape* shape : {static_cast<const btConcaveShape*>(grounds.field.get()),
+                                        static_cast<const btConcaveShape*>(grounds.mesh.get())}) {
+        const std::unique_ptr<ReachGrid> grid = ReachGrid::For(*shape);
+        ASSERT_TRUE(grid);
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btCollisionObject ground;
+        ground.setCollisionShape(const_cast<btConcaveShape*>(shape));
+        int clear = 0, clearNearTriangles = 0;
+        for (int i = 0; i < 3000; ++i) {
+            btCollisionShape* part = i % 2 ? static_cast<btCollisionShape*>(&capsule) : &box;
+            btQuaternion q(turn(random), turn(random), turn(random), turn(random));
+            q = q.length2() > 1e-4f ? q.normalized() : btQuaternion::getIdentity();
+            const btTransform pose(q, btVector3(lo.x() + unit(random) * (hi.x() - lo.x()),
+                                                lo.y() - 0.5f + unit(random) * (hi.y() - lo.y() + 1),
+                                                lo.z() + unit(random) * (hi.z() - lo.z())));
+            btCollisionObject body;
+            body.setCollisionShape(part);
+            body.setWorldTransform(pose);
+
+            const btCollisionObjectWrapper a(nullptr, part, &body, pose, -1, -1);
+            const btCollisionObjectWrapper b(nullptr, shape, &ground, btTransform::getIdentity(), -1, -1);
+            btCollisionAlgorithm* algorithm =
+                dispatcher.findAlgorithm(&a, &b, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            btManifoldResult result(&a, &b);
+            algorithm->processCollision(&a, &b, btDispatcherInfo(), &result);
+            btManifoldArray manifolds;
+            algorithm->getAllContactManifolds(manifolds);
+            ASSERT_EQ(manifolds.size(), 1);
+            const int points = manifolds[0]->getNumContacts();
+            const std::optional<ReachGrid::Probe> probe = ReachGrid::ProbeFor(
+                *part, pose, shape->getMargin(), manifolds[0]->getContactBreakingThreshold());
+            algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(algorithm);
+
+            ASSERT_TRUE(probe);
+            if (!grid->DropsAll(*probe)) continue;
+            ++clear;
+            clearNearTriangles += !grid->Misses(probe->lo, probe->hi);
+            EXPECT_EQ(points, 0) << "pose " << i;
+        }
+        EXPECT_GT(clear, 600);
+        EXPECT_GT(clearNearTriangles, 200) << "the plane test must be what clears many of them";
+    }
 }
 
 }  // namespace

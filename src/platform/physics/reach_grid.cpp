@@ -11,8 +11,8 @@ namespace redline {
 namespace {
 
 // A grid of at most this many cells, and cells at least a metre wide.
-constexpr double kMostCells = 1 << 18;
-constexpr float kLeastCell = 1.0f;
+constexpr double kMostCells = 1 << 16;
+constexpr float kLeastCell = 2.0f;
 
 // The shapes whose walks the grid can stand for: a mesh in a tree and a height field whose up is
 // y. Either may hand out triangles beyond the query box (a quantized tree rounds bounds outwards,

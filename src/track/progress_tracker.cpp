@@ -49,7 +49,8 @@ void ProgressTracker::MeasureSpeed(const Vector3& position, float dt) {
 void ProgressTracker::MoveTarget() {
     if (!target) return;
     const float ahead = progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
-    target->SetPosition(circuit->GetRoutePoint(ahead).position);
+    // Only the point's position is used here: no direction (a second route position) for it.
+    target->SetPosition(circuit->GetRoutePosition(ahead));
     const float heading = progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
     target->SetForward(circuit->GetRoutePoint(heading).direction);
 }

@@ -128,8 +128,8 @@ void Statistics::CalculateRaceTimes() {
         }
         totalTimeCounter += dt;
     }
-    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
-    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+    RaceManager::FormatTime(lapTimeCounter, currentLapTime);
+    RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
 }
 
 void Statistics::CheckForWrongway() {

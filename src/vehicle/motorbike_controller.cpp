@@ -1,6 +1,7 @@
 #include "vehicle/motorbike_controller.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -282,7 +283,7 @@ void Motorbike_Controller::SteerHelper() {
         wheel->GetGroundHit(hit);
         if (hit.normal == Vector3::Zero()) return;  // a wheel in the air gets no help
     }
-    const float yaw = rigid->Rotation().Yaw();
+    const float yaw = BodyYaw(rigid->Rotation());
     if (std::fabs(currentRotation - yaw) < 10) {
         const Quaternion turn =
             Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::Up());
@@ -333,9 +334,18 @@ void Motorbike_Controller::LeanChassis() {
     chassisTransform.SetLocalEulerAngles({0, chassisTransform.LocalRotation().Yaw(), lean});
 
     // The physical bike never rolls; only its chassis does.
-    const Vector3 e = rigid->Rotation().EulerAngles();
-    rigid->SetRotation(Quaternion::Euler(e.x, e.y, 0));
+    const Quaternion rotation = rigid->Rotation();
+    rigid->SetRotation(Quaternion::Euler(rotation.Pitch(), BodyYaw(rotation), 0));
     rigid->SetCenterOfMass(Vector3::Scale(centerOfMass, body.LocalScale()));
+}
+
+float Motorbike_Controller::BodyYaw(const Quaternion& rotation) {
+    if (!yawKept_ || std::memcmp(&rotation, &yawRotation_, sizeof rotation) != 0) {
+        yawKept_ = true;
+        yawRotation_ = rotation;
+        yaw_ = rotation.Yaw();
+    }
+    return yaw_;
 }
 
 Vector3 Motorbike_Controller::CalculateVelocityDirection() {

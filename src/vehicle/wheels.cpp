@@ -1,6 +1,7 @@
 #include "vehicle/wheels.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -166,7 +167,8 @@ void Wheels::DetectPhysicMaterial() {
 void Wheels::DetectTerrainTexture() {
     if (!terrain) return;
     if (wheelHit.collider) {
-        if (dynamic_cast<TerrainCollider*>(wheelHit.collider)) {
+        // The terrain's collider type is final: its exact type says as much as a cast would.
+        if (typeid(*wheelHit.collider) == typeid(TerrainCollider)) {
             const int layer = GetTerrainTexture(GetTransform().Position());
             currentTexture = layer < static_cast<int>(layerTextures_.size())
                                  ? layerTextures_[layer]

@@ -8,7 +8,8 @@ namespace {
 
 // Wraps degrees into [0, 360), folding values that round up to 360 back to 0.
 float WrapDegrees(double degrees) {
-    double wrapped = std::fmod(degrees, 360.0);
+    // Below a whole turn fmod gives its argument back exactly (an angle from atan2 always is).
+    double wrapped = std::fabs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
     if (wrapped < 0.0) wrapped += 360.0;
     float result = static_cast<float>(wrapped);
     return result >= 360.0f ? 0.0f : result;

@@ -135,7 +135,7 @@ void Statistics::CalculateRaceTimes() {
 void Statistics::CheckForWrongway() {
     goingWrongway = wrongwayTimer >= kWrongwayWarningDelay;
     if (!target) return;
-    const float a = std::fabs(target->Rotation().Yaw() - GetTransform().Rotation().Yaw());
+    const float a = std::fabs(target->Yaw() - GetTransform().Yaw());
     const bool facingBack = a >= kWrongwayMinAngle && a <= kWrongwayMaxAngle;
     if (facingBack && RacerBodySpeed(GetGameObject()) >= kWrongwayMinSpeed)
         wrongwayTimer += Time::Delta();

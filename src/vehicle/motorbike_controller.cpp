@@ -1,7 +1,6 @@
 #include "vehicle/motorbike_controller.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -283,7 +282,9 @@ void Motorbike_Controller::SteerHelper() {
         wheel->GetGroundHit(hit);
         if (hit.normal == Vector3::Zero()) return;  // a wheel in the air gets no help
     }
-    const float yaw = BodyYaw(rigid->Rotation());
+    // The body's transform remembers its heading: the lean below and the race's wrong-way watch
+    // read the same one.
+    const float yaw = rigid->GetTransform().Yaw();
     if (std::fabs(currentRotation - yaw) < 10) {
         const Quaternion turn =
             Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::Up());
@@ -335,17 +336,8 @@ void Motorbike_Controller::LeanChassis() {
 
     // The physical bike never rolls; only its chassis does.
     const Quaternion rotation = rigid->Rotation();
-    rigid->SetRotation(Quaternion::Euler(rotation.Pitch(), BodyYaw(rotation), 0));
+    rigid->SetRotation(Quaternion::Euler(rotation.Pitch(), rigid->GetTransform().Yaw(), 0));
     rigid->SetCenterOfMass(Vector3::Scale(centerOfMass, body.LocalScale()));
-}
-
-float Motorbike_Controller::BodyYaw(const Quaternion& rotation) {
-    if (!yawKept_ || std::memcmp(&rotation, &yawRotation_, sizeof rotation) != 0) {
-        yawKept_ = true;
-        yawRotation_ = rotation;
-        yaw_ = rotation.Yaw();
-    }
-    return yaw_;
 }
 
 Vector3 Motorbike_Controller::CalculateVelocityDirection() {

@@ -176,16 +176,8 @@ class Motorbike_Controller : public Behaviour {
     Vector3 CalculateVelocityDirection();
 
 private:
-    /// The yaw of the body's rotation. A step reads it twice of the same rotation (the steer
-    /// helper, then the lean), so the last answer is kept with the rotation it came from, to
-    /// the bit.
-    float BodyYaw(const Quaternion& rotation);
-
     /// The scene's replay manager, found at set-up: while it plays, it moves the chassis.
     Ref<ReplayManager> replayManager_;
-    bool yawKept_ = false;
-    Quaternion yawRotation_;
-    float yaw_ = 0;
 };
 
 }  // namespace redline

@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/assert.h"
 #include "platform/core/game_object.h"
@@ -44,6 +45,16 @@ void Transform::MarkDirty() {
 Vector3 Transform::Position() const {
     UpdateWorld();
     return worldPosition_;
+}
+
+float Transform::Yaw() const {
+    UpdateWorld();
+    if (!yawKept_ || std::memcmp(&worldRotation_, &yawRotation_, sizeof worldRotation_) != 0) {
+        yawKept_ = true;
+        yawRotation_ = worldRotation_;
+        yaw_ = worldRotation_.Yaw();
+    }
+    return yaw_;
 }
 
 void Transform::SetPosition(const Vector3& position) {

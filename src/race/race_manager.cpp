@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "camera_audio/camera_manager.h"
@@ -60,6 +61,12 @@ float FloorWhole(float v) {
 // and returns the end. Every racer's clocks are written out every frame: no string is made on
 // the way.
 char* WriteTwoDigits(char* out, int64_t value) {
+    if (value >= 0 && value < 100) {  // what a clock shows nearly always
+        const int v = static_cast<int>(value);
+        *out++ = static_cast<char>('0' + v / 10);
+        *out++ = static_cast<char>('0' + v % 10);
+        return out;
+    }
     char digits[20];
     uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     int n = 0;
@@ -315,8 +322,11 @@ std::string RaceManager::FormatTime(float time) {
 
 void RaceManager::FormatTime(float time, std::string& text) {
     char written[64];
-    const std::string_view now(written, WriteTime(written, time));
-    if (text != now) text.assign(now);
+    const size_t length = WriteTime(written, time);
+    if (text.size() == length)
+        std::memcpy(text.data(), written, length);  // same length: over the old digits
+    else
+        text.assign(written, length);
 }
 
 void RaceManager::Fields(FieldVisitor& v) {

@@ -49,14 +49,6 @@ int64_t TruncateSaturating(double v) {
     return static_cast<int64_t>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
-// std::floor's whole number (only ever truncated on, so the sign of a zero does not matter),
-// without the library call for the values a clock shows.
-float FloorWhole(float v) {
-    if (!(std::fabs(v) < 8388608.0f)) return std::floor(v);  // 2^23: already whole beyond
-    const float whole = static_cast<float>(static_cast<int32_t>(v));
-    return whole > v ? whole - 1.0f : whole;
-}
-
 // Writes the value with at least two digits (a minus sign before them when negative) at `out`
 // and returns the end. Every racer's clocks are written out every frame: no string is made on
 // the way.
@@ -82,7 +74,7 @@ char* WriteTwoDigits(char* out, int64_t value) {
 
 // The clock text of FormatTime at `out` (room for 64 characters); returns its length.
 size_t WriteTime(char* out, float time) {
-    const double minutes = FloorWhole(time / 60.0f);
+    const double minutes = FloorExact(time / 60.0f);
     const int64_t seconds = TruncateSaturating(time) % 60;
     const int64_t hundredths = TruncateSaturating(time * 100.0f) % 100;
     char* end = WriteTwoDigits(out, TruncateSaturating(minutes));

@@ -184,7 +184,7 @@ void Motorbike_Controller::WheelSpin() {
         wheelcolliderList[i]->GetGroundHit(hit);
         const bool skidding = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
                               std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
-        if (wheelsComponent[i]) wheelsComponent[i]->shouldEmit = skidding;
+        if (Wheels* wheel = wheelsComponent[i].Get()) wheel->shouldEmit = skidding;
         if (drift) drift->drifting = std::fabs(hit.sidewaysSlip) >= 0.2f;
     }
 }

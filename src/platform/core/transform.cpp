@@ -42,11 +42,6 @@ void Transform::MarkDirty() {
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 
-Vector3 Transform::Position() const {
-    UpdateWorld();
-    return worldPosition_;
-}
-
 float Transform::Yaw() const {
     UpdateWorld();
     if (!yawKept_ || std::memcmp(&worldRotation_, &yawRotation_, sizeof worldRotation_) != 0) {
@@ -60,11 +55,6 @@ float Transform::Yaw() const {
 void Transform::SetPosition(const Vector3& position) {
     Transform* p = Parent();
     SetLocalPosition(p ? p->InverseTransformPoint(position) : position);
-}
-
-Quaternion Transform::Rotation() const {
-    UpdateWorld();
-    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {

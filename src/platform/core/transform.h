@@ -17,9 +17,15 @@ class Transform final : public Component {
     REDLINE_COMPONENT(Transform)
 
     // World pose. Angles are degrees; Euler angles read back in [0, 360).
-    Vector3 Position() const;
+    Vector3 Position() const {
+        if (worldDirty_) UpdateWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& position);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (worldDirty_) UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& rotation);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "camera_audio/camera_manager.h"
@@ -43,12 +44,21 @@ std::vector<Transform*> Descendants(const Transform& container) {
 int64_t TruncateSaturating(double v) {
     if (std::isnan(v)) return 0;
     constexpr double kLimit = 9.0e18;
+    // Within the limits the conversion itself truncates toward zero.
+    if (v > -kLimit && v < kLimit) return static_cast<int64_t>(v);
     return static_cast<int64_t>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
-// Appends the value with at least two digits (a minus sign before them when negative). Every
-// racer's clocks are written out every frame: no string is made on the way.
-void AppendTwoDigits(std::string& out, int64_t value) {
+// Writes the value with at least two digits (a minus sign before them when negative) at `out`
+// and returns the end. Every racer's clocks are written out every frame: no string is made on
+// the way.
+char* WriteTwoDigits(char* out, int64_t value) {
+    if (value >= 0 && value < 100) {  // what a clock shows nearly always
+        const int v = static_cast<int>(value);
+        *out++ = static_cast<char>('0' + v / 10);
+        *out++ = static_cast<char>('0' + v % 10);
+        return out;
+    }
     char digits[20];
     uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     int n = 0;
@@ -57,8 +67,22 @@ void AppendTwoDigits(std::string& out, int64_t value) {
         rest /= 10;
     } while (rest != 0);
     if (n < 2) digits[n++] = '0';
-    if (value < 0) out += '-';
-    while (n > 0) out += digits[--n];
+    if (value < 0) *out++ = '-';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// The clock text of FormatTime at `out` (room for 64 characters); returns its length.
+size_t WriteTime(char* out, float time) {
+    const double minutes = FloorExact(time / 60.0f);
+    const int64_t seconds = TruncateSaturating(time) % 60;
+    const int64_t hundredths = TruncateSaturating(time * 100.0f) % 100;
+    char* end = WriteTwoDigits(out, TruncateSaturating(minutes));
+    *end++ = ':';
+    end = WriteTwoDigits(end, seconds);
+    *end++ = ':';
+    end = WriteTwoDigits(end, hundredths);
+    return static_cast<size_t>(end - out);
 }
 
 // The scene's objects come to life one by one in file order, so a DataLoader placed after the
@@ -284,16 +308,17 @@ void RaceManager::DisableRacerInput(GameObject& racer) {
 }
 
 std::string RaceManager::FormatTime(float time) {
-    const double minutes = std::floor(time / 60.0f);
-    const int64_t seconds = TruncateSaturating(time) % 60;
-    const int64_t hundredths = TruncateSaturating(time * 100.0f) % 100;
-    std::string text;
-    AppendTwoDigits(text, TruncateSaturating(minutes));
-    text += ':';
-    AppendTwoDigits(text, seconds);
-    text += ':';
-    AppendTwoDigits(text, hundredths);
-    return text;
+    char text[64];
+    return std::string(text, WriteTime(text, time));
+}
+
+void RaceManager::FormatTime(float time, std::string& text) {
+    char written[64];
+    const size_t length = WriteTime(written, time);
+    if (text.size() == length)
+        std::memcpy(text.data(), written, length);  // same length: over the old digits
+    else
+        text.assign(written, length);
 }
 
 void RaceManager::Fields(FieldVisitor& v) {

@@ -135,6 +135,8 @@ class RaceManager : public Behaviour {
     void DisableRacerInput(GameObject& racer);
     /// Minutes, seconds and hundredths as "00:00:00"; negative parts carry a minus sign.
     static std::string FormatTime(float time);
+    /// The same text written into `text`, reusing its characters (no string made).
+    static void FormatTime(float time, std::string& text);
 
     // ---- starting grid --------------------------------------------------------------------
 

@@ -185,10 +185,11 @@ void RaceUI::FillStandings(const RaceManager& race) {
         const Statistics* racer = RankedRacer(*ranks, i);
         if (!racer) break;
         const RacerInfoUI& row = rows[static_cast<size_t>(i)];
-        std::string name = racer->racerDetails.racerName;
+        const std::string& name = racer->racerDetails.racerName;
         if (race._raceType == RaceType::SpeedTrap)
-            name = SpeedTrapName(name, ranks->racerRanks[static_cast<size_t>(i)]);
-        SetText(row.name, name);
+            SetText(row.name, SpeedTrapName(name, ranks->racerRanks[static_cast<size_t>(i)]));
+        else
+            SetText(row.name, name);
         const Color& c = racer == player.Get() ? racingUI.playerColor : racingUI.normalColor;
         SetColor(row.position, c);
         SetColor(row.name, c);

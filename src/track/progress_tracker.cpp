@@ -47,11 +47,14 @@ void ProgressTracker::MeasureSpeed(const Vector3& position, float dt) {
 }
 
 void ProgressTracker::MoveTarget() {
-    if (!target) return;
+    Transform* point = target.Get();
+    if (!point) return;
+    WaypointCircuit& route = *circuit;
     const float ahead = progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
-    target->SetPosition(circuit->GetRoutePoint(ahead).position);
+    // Only the point's position is used here: no direction (a second route position) for it.
+    point->SetPosition(route.GetRoutePosition(ahead));
     const float heading = progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
-    target->SetForward(circuit->GetRoutePoint(heading).direction);
+    point->SetForward(route.GetRoutePoint(heading).direction);
 }
 
 void ProgressTracker::AdvanceProgress(const Vector3& position) {
@@ -65,20 +68,22 @@ void ProgressTracker::AdvanceProgress(const Vector3& position) {
 }
 
 void ProgressTracker::UpdateRaceCompletion() {
-    if (_statistics && _statistics->finishedRace) {
+    const Statistics* stats = _statistics.Get();
+    const WaypointCircuit* route = circuit.Get();
+    const RaceManager* managing = RaceManager::instance.Get();
+    if (stats && stats->finishedRace) {
         raceCompletion = 100;
-    } else if ((!_statistics || !_statistics->knockedOut) && circuit && RaceManager::instance) {
-        const RaceManager& manager = *RaceManager::instance;
+    } else if ((!stats || !stats->knockedOut) && route && managing) {
+        const RaceManager& manager = *managing;
         const float laps = static_cast<float>(manager.totalLaps);
-        const float race = circuit->Length * laps;
+        const float race = route->Length * laps;
         if (race > 0) raceCompletion = progressDistance / race * 100.0f;
         // Where places go by distance, a racer is never further than the end of the lap it is
         // on: a lap the line has not counted does not rank it above the racers who finished.
         const bool rankedBySpeedOrMedal =
             manager._raceType == RaceType::SpeedTrap || manager._raceType == RaceType::Drift;
-        if (_statistics && laps > 0 && !rankedBySpeedOrMedal)
-            raceCompletion =
-                std::min(raceCompletion, static_cast<float>(_statistics->lap) / laps * 100.0f);
+        if (stats && laps > 0 && !rankedBySpeedOrMedal)
+            raceCompletion = std::min(raceCompletion, static_cast<float>(stats->lap) / laps * 100.0f);
     }
     raceCompletion = RoundHalfToEven(raceCompletion * 100.0f) / 100.0f;
 }

@@ -128,14 +128,14 @@ void Statistics::CalculateRaceTimes() {
         }
         totalTimeCounter += dt;
     }
-    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
-    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+    RaceManager::FormatTime(lapTimeCounter, currentLapTime);
+    RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
 }
 
 void Statistics::CheckForWrongway() {
     goingWrongway = wrongwayTimer >= kWrongwayWarningDelay;
     if (!target) return;
-    const float a = std::fabs(target->Rotation().Yaw() - GetTransform().Rotation().Yaw());
+    const float a = std::fabs(target->Yaw() - GetTransform().Yaw());
     const bool facingBack = a >= kWrongwayMinAngle && a <= kWrongwayMaxAngle;
     if (facingBack && RacerBodySpeed(GetGameObject()) >= kWrongwayMinSpeed)
         wrongwayTimer += Time::Delta();

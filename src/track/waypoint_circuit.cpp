@@ -37,17 +37,19 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     if (Length == 0) Length = distances.back();
     if (!(Length > 0)) return points[0];
 
-    const float d = dist - std::floor(dist / Length) * Length;
+    const float d = dist - FloorExact(dist / Length) * Length;
     // The first point at or past the distance (the distances only grow along the route).
     const int k = static_cast<int>(
         std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
 
-    p1n = (k - 1 + n) % n;
+    // k is within 0..n: the neighbours wrap round the loop without a division.
+    const auto wrap = [n](int index) { return index < 0 ? index + n : (index >= n ? index - n : index); };
+    p1n = wrap(k - 1);
     p2n = k;
     i = InverseLerp(distances[p1n], distances[p2n], d);
-    p0n = (k - 2 + n) % n;
-    p3n = (k + 1) % n;
-    p2n = p2n % n;
+    p0n = wrap(k - 2);
+    p3n = wrap(k + 1);
+    p2n = wrap(p2n);
 
     P0 = points[p0n];
     P1 = points[p1n];

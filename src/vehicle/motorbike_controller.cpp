@@ -184,7 +184,7 @@ void Motorbike_Controller::WheelSpin() {
         wheelcolliderList[i]->GetGroundHit(hit);
         const bool skidding = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
                               std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
-        if (wheelsComponent[i]) wheelsComponent[i]->shouldEmit = skidding;
+        if (Wheels* wheel = wheelsComponent[i].Get()) wheel->shouldEmit = skidding;
         if (drift) drift->drifting = std::fabs(hit.sidewaysSlip) >= 0.2f;
     }
 }
@@ -258,22 +258,23 @@ void Motorbike_Controller::Ride() {
 
 void Motorbike_Controller::Brake() {
     WheelCollider& rear = *rearWheelCollider;
+    Rigidbody& body = *rigid;
     const Vector3 forward = GetTransform().Forward();
     if (!reversing && brakeInput > 0) {
         // The push stops the bike at most: a brake never drives it backwards within the step
         // in which it comes to rest.
-        const float rolling = std::max(0.0f, Vector3::Dot(rigid->Velocity(), forward));
-        rigid->AddForce(-forward * std::min(brakeForce, rigid->mass * rolling / Time::Delta()));
+        const float rolling = std::max(0.0f, Vector3::Dot(body.Velocity(), forward));
+        body.AddForce(-forward * std::min(brakeForce, body.mass * rolling / Time::Delta()));
         rear.brakeTorque = brakeTorque * brakeInput;
         rear.motorTorque = 0;
     } else {
         rear.brakeTorque = 0;
         frontWheelCollider->brakeTorque = 0;
     }
-    if (motorInput == 0 && brakeInput == 0 && rigid->Velocity().Magnitude() > 1)
-        rigid->AddForce(forward * (velocityDir.z >= 0.01f ? -250.0f : 250.0f));
+    if (motorInput == 0 && brakeInput == 0 && body.Velocity().Magnitude() > 1)
+        body.AddForce(forward * (velocityDir.z >= 0.01f ? -250.0f : 250.0f));
     // The lights show while the rider brakes hard enough to be seen (not while reversing).
-    if (brakelightGroup) brakelightGroup->SetActive(!reversing && brakeInput > 0.3f);
+    if (GameObject* lights = brakelightGroup.Get()) lights->SetActive(!reversing && brakeInput > 0.3f);
 }
 
 void Motorbike_Controller::SteerHelper() {
@@ -282,11 +283,14 @@ void Motorbike_Controller::SteerHelper() {
         wheel->GetGroundHit(hit);
         if (hit.normal == Vector3::Zero()) return;  // a wheel in the air gets no help
     }
-    const float yaw = rigid->Rotation().Yaw();
+    // The body's transform remembers its heading: the lean below and the race's wrong-way watch
+    // read the same one.
+    Rigidbody& body = *rigid;
+    const float yaw = body.GetTransform().Yaw();
     if (std::fabs(currentRotation - yaw) < 10) {
         const Quaternion turn =
             Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::Up());
-        rigid->SetVelocity(turn * rigid->Velocity());
+        body.SetVelocity(turn * body.Velocity());
     }
     currentRotation = yaw;
 }
@@ -311,31 +315,35 @@ void Motorbike_Controller::SpeedLimiter() {
 }
 
 void Motorbike_Controller::ApplyDownforce() {
-    rigid->AddForce(-GetTransform().Up() * downforce * rigid->Velocity().Magnitude());
+    Rigidbody& body = *rigid;
+    body.AddForce(-GetTransform().Up() * downforce * body.Velocity().Magnitude());
 }
 
 void Motorbike_Controller::ApplyAirResistance() {
     if (airResistance <= 0) return;
-    const Vector3 velocity = rigid->Velocity();
-    rigid->AddForce(-velocity * velocity.Magnitude() * airResistance);
+    Rigidbody& body = *rigid;
+    const Vector3 velocity = body.Velocity();
+    body.AddForce(-velocity * velocity.Magnitude() * airResistance);
 }
 
 void Motorbike_Controller::LeanChassis() {
-    if (!chassis || ReplayIsPlaying(replayManager_.Get()) || GhostIsPlaying(GetGameObject()))
+    GameObject* chassisObject = chassis.Get();
+    if (!chassisObject || ReplayIsPlaying(replayManager_.Get()) || GhostIsPlaying(GetGameObject()))
         return;
-    Transform& body = GetTransform();
-    const float f = body.InverseTransformDirection(rigid->Velocity()).z;
-    const float w = body.InverseTransformDirection(rigid->AngularVelocity()).y;
+    Rigidbody& body = *rigid;
+    Transform& own = GetTransform();
+    const float f = own.InverseTransformDirection(body.Velocity()).z;
+    const float w = own.InverseTransformDirection(body.AngularVelocity()).y;
     const float target = (f > 0 ? -1.0f : 1.0f) * w * leanAmount;
     lean = Clamp(Lerp(lean, target, Time::Delta() * leanDamping), -maxLeanAngle, maxLeanAngle);
 
-    Transform& chassisTransform = chassis->GetTransform();
+    Transform& chassisTransform = chassisObject->GetTransform();
     chassisTransform.SetLocalEulerAngles({0, chassisTransform.LocalRotation().Yaw(), lean});
 
     // The physical bike never rolls; only its chassis does.
-    const Vector3 e = rigid->Rotation().EulerAngles();
-    rigid->SetRotation(Quaternion::Euler(e.x, e.y, 0));
-    rigid->SetCenterOfMass(Vector3::Scale(centerOfMass, body.LocalScale()));
+    const Quaternion rotation = body.Rotation();
+    body.SetRotation(Quaternion::Euler(rotation.Pitch(), body.GetTransform().Yaw(), 0));
+    body.SetCenterOfMass(Vector3::Scale(centerOfMass, own.LocalScale()));
 }
 
 Vector3 Motorbike_Controller::CalculateVelocityDirection() {

@@ -1,6 +1,7 @@
 #include "vehicle/wheels.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -108,9 +109,9 @@ void Wheels::GetTerrainInfo() {
 
 void Wheels::OnFrame() {
     if (!surfaceManager) return;
-    if (skidAudioSource && !skidAudioSource->IsPlaying()) skidAudioSource->Play();
+    if (AudioSource* audio = skidAudioSource.Get(); audio && !audio->IsPlaying()) audio->Play();
     wheelHit = WheelHit{};
-    if (wheelCollider) wheelCollider->GetGroundHit(wheelHit);
+    if (WheelCollider* wheel = wheelCollider.Get()) wheel->GetGroundHit(wheelHit);
     DetectPhysicMaterial();
     DetectTerrainTexture();
     Emit();
@@ -118,25 +119,28 @@ void Wheels::OnFrame() {
 
 template <class Row>
 void Wheels::ApplySurface(const Row& row) {
-    if (skidAudioSource && row.skidSound && skidAudioSource->clip != row.skidSound) {
+    AudioSource* audio = skidAudioSource.Get();
+    if (audio && row.skidSound && audio->clip != row.skidSound) {
         // A new loop for a new surface, heard at once.
-        const bool playing = skidAudioSource->IsPlaying();
-        skidAudioSource->clip = row.skidSound;
-        if (playing) skidAudioSource->Play();
+        const bool playing = audio->IsPlaying();
+        audio->clip = row.skidSound;
+        if (playing) audio->Play();
     }
-    if (row.skidParticle) {
+    if (const GameObject* source = row.skidParticle.Get()) {
+        const std::string& sourceName = source->Name();
         for (const auto& child : GetGameObject().Children())
-            if (IsCloneOf(child->Name(), row.skidParticle->Name())) {
+            if (IsCloneOf(child->Name(), sourceName)) {
                 if (auto* particles = child->GetComponent<ParticleSystem>())
                     particleToEmit = particles;
                 break;
             }
     }
-    if (row.surfaceType == SurfaceType::OffRoad && skidAudioSource) {
-        Rigidbody* body = wheelCollider ? wheelCollider->AttachedRigidbody() : nullptr;
+    if (row.surfaceType == SurfaceType::OffRoad && audio) {
+        const WheelCollider* wheel = wheelCollider.Get();
+        Rigidbody* body = wheel ? wheel->AttachedRigidbody() : nullptr;
         if (body && body->Velocity().Magnitude() > 5.0f) {
             shouldEmit = true;
-            skidAudioSource->volume = 0.5f;
+            audio->volume = 0.5f;
         }
     }
     useSkidmarks = row.allowSkidmark;
@@ -166,7 +170,8 @@ void Wheels::DetectPhysicMaterial() {
 void Wheels::DetectTerrainTexture() {
     if (!terrain) return;
     if (wheelHit.collider) {
-        if (dynamic_cast<TerrainCollider*>(wheelHit.collider)) {
+        // The terrain's collider type is final: its exact type says as much as a cast would.
+        if (typeid(*wheelHit.collider) == typeid(TerrainCollider)) {
             const int layer = GetTerrainTexture(GetTransform().Position());
             currentTexture = layer < static_cast<int>(layerTextures_.size())
                                  ? layerTextures_[layer]
@@ -181,22 +186,24 @@ void Wheels::DetectTerrainTexture() {
 
 void Wheels::Emit() {
     const float dt = Time::Delta();
-    if (!shouldEmit || !wheelCollider || !wheelCollider->isGrounded) {
+    const WheelCollider* wheel = wheelCollider.Get();
+    AudioSource* audio = skidAudioSource.Get();
+    if (!shouldEmit || !wheel || !wheel->isGrounded) {
         lastSkid = -1;
-        if (skidAudioSource) skidAudioSource->volume = std::max(0.0f, skidAudioSource->volume - dt);
+        if (audio) audio->volume = std::max(0.0f, audio->volume - dt);
         return;
     }
-    if (particleToEmit) particleToEmit->Emit(1);
+    if (ParticleSystem* particles = particleToEmit.Get()) particles->Emit(1);
     // Where the contact will be one physics step later.
     Vector3 markPosition = wheelHit.point;
-    if (Rigidbody* body = wheelCollider->AttachedRigidbody())
+    if (Rigidbody* body = wheel->AttachedRigidbody())
         markPosition += body->Velocity() * Time::FixedDelta();
-    if (skidmarks) {
-        lastSkid = useSkidmarks ? skidmarks->AddSkidMark(markPosition, wheelHit.normal, 0.5f, lastSkid)
+    if (Skidmark* marks = skidmarks.Get()) {
+        lastSkid = useSkidmarks ? marks->AddSkidMark(markPosition, wheelHit.normal, 0.5f, lastSkid)
                                 : -1;
     }
-    if (skidAudioSource)
-        skidAudioSource->volume = std::min(
+    if (audio)
+        audio->volume = std::min(
             1.0f, std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f);
 }
 

@@ -230,7 +230,15 @@ TEST_F(RaceManagerTest, FormatTime) {
         {83.456f, "01:23:45"}, {3725.0f, "62:05:00"}, {600.25f, "10:00:25"},
         {-3725.0f, "-63:-05:00"}, {1e30f, "9000000000000000000:00:00"},
     };
-    for (const auto& [time, text] : cases) EXPECT_EQ(RaceManager::FormatTime(time), text) << time;
+    std::string written = "stale";
+    for (const auto& [time, text] : cases) {
+        EXPECT_EQ(RaceManager::FormatTime(time), text) << time;
+        // Written in place over the last case's text, and again over its own.
+        RaceManager::FormatTime(time, written);
+        EXPECT_EQ(written, text) << time;
+        RaceManager::FormatTime(time, written);
+        EXPECT_EQ(written, text) << time;
+    }
 }
 
 struct Adjustment {

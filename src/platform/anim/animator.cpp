@@ -126,7 +126,7 @@ void Animator::Evaluate() {
     }
     if (!ikPass) return;
     for (const auto& component : GetGameObject().Components()) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        auto* behaviour = component->AsBehaviour();
         if (behaviour && behaviour->IsActiveAndEnabled()) behaviour->OnIKPass();
     }
     LookAt();

@@ -35,6 +35,8 @@ struct Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = true; }
+
     bool IsEnabled() const override { return enabled_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -71,5 +73,9 @@ private:
     bool registered_ = false;
     uint8_t idleHooks_ = 0;
 };
+
+inline Behaviour* Component::AsBehaviour() {
+    return behaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}
 
 }  // namespace redline

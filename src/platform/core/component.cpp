@@ -18,7 +18,7 @@ void Component::RefreshState() {
     const bool alive = owner_->ActiveInHierarchy();
     // Routines end with their object's activation, not with the behaviour's enabled flag.
     if (!alive && created_)
-        if (auto* b = dynamic_cast<Behaviour*>(this)) Engine::Current().StopRoutines(b, 0);
+        if (auto* b = AsBehaviour()) Engine::Current().StopRoutines(b, 0);
     if (alive && !created_) {
         created_ = true;
         Engine::Current().Register(this);
@@ -29,7 +29,7 @@ void Component::RefreshState() {
     if (want == enabledActive_) return;
     enabledActive_ = want;
     if (want) {
-        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->started_ && !b->startQueued_)
+        if (auto* b = AsBehaviour(); b && !b->started_ && !b->startQueued_)
             Engine::Current().QueueStart(b);
         OnEnable();
     } else {

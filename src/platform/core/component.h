@@ -9,6 +9,7 @@
 
 namespace redline {
 
+class Behaviour;
 class FieldVisitor;
 class GameObject;
 class Transform;
@@ -36,6 +37,8 @@ public:
     virtual bool IsEnabled() const { return true; }
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const { return enabledActive_; }
+    /// This component as a Behaviour, or null when it is a plain one (no cast needed to ask).
+    Behaviour* AsBehaviour();
 
 protected:
     /// Life-cycle hooks, shared by every component. See behaviour.h for when each runs.
@@ -57,6 +60,7 @@ private:
     bool created_ = false;
     bool enabledActive_ = false;
     bool destroyed_ = false;
+    bool behaviour_ = false;
 };
 
 }  // namespace redline

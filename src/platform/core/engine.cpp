@@ -102,7 +102,7 @@ void Engine::ForEachBehaviour(HookList list, uint8_t idleBit, Hook hook) {
 }
 
 void Engine::Register(Component* component) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (auto* b = component->AsBehaviour()) {
         for (std::vector<Behaviour*>& list : hookLists_) list.push_back(b);
         b->registered_ = true;
         ++liveBehaviours_;
@@ -214,7 +214,7 @@ void Engine::DestroyComponent(Component& c) {
         c.OnDisable();
     }
     if (c.created_) c.OnDestroy();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = c.AsBehaviour()) {
         StopRoutines(b, 0);
         for (std::vector<Behaviour*>& list : hookLists_)
             if (auto it = std::find(list.begin(), list.end(), b); it != list.end()) *it = nullptr;

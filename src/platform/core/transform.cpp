@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/assert.h"
 #include "platform/core/game_object.h"
@@ -74,19 +75,19 @@ void Transform::RemoveWatch(TransformWatch& watch) {
     watch.next_ = nullptr;
 }
 
-Vector3 Transform::Position() const {
+float Transform::Yaw() const {
     UpdateWorld();
-    return worldPosition_;
+    if (!yawKept_ || std::memcmp(&worldRotation_, &yawRotation_, sizeof worldRotation_) != 0) {
+        yawKept_ = true;
+        yawRotation_ = worldRotation_;
+        yaw_ = worldRotation_.Yaw();
+    }
+    return yaw_;
 }
 
 void Transform::SetPosition(const Vector3& position) {
     Transform* p = Parent();
     SetLocalPosition(p ? p->InverseTransformPoint(position) : position);
-}
-
-Quaternion Transform::Rotation() const {
-    UpdateWorld();
-    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {

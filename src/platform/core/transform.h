@@ -42,12 +42,21 @@ class Transform final : public Component {
     REDLINE_COMPONENT(Transform)
 
     // World pose. Angles are degrees; Euler angles read back in [0, 360).
-    Vector3 Position() const;
+    Vector3 Position() const {
+        if (worldDirty_) UpdateWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& position);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (worldDirty_) UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& rotation);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    /// Rotation().Yaw(), remembered with the rotation it was read from (to the bit): racers
+    /// read their heading several times between two moves.
+    float Yaw() const;
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
     /// The world scale, ignoring skew from rotated non-uniform parents.
     Vector3 LossyScale() const;
@@ -144,6 +153,9 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
+    mutable bool yawKept_ = false;
+    mutable Quaternion yawRotation_;
+    mutable float yaw_ = 0;
 };
 
 }  // namespace redline

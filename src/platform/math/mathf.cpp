@@ -28,7 +28,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 float RoundHalfToEven(float v) {
-    float lower = std::floor(v);
+    float lower = FloorExact(v);
     float frac = v - lower;
     if (frac < 0.5f) return lower;
     if (frac > 0.5f) return lower + 1.0f;

@@ -2,6 +2,7 @@
 // Scalar helpers shared by the whole engine. Angles are in degrees unless a name says otherwise.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace redline {
@@ -37,6 +38,14 @@ inline constexpr float InverseLerp(float a, float b, float v) {
 }
 
 /// Moves current towards target by at most maxDelta, never past it.
+/// std::floor to the bit (a zero keeps its sign), without the library call below 2^23, where
+/// every float is whole anyway beyond.
+inline float FloorExact(float v) {
+    if (!(std::fabs(v) < 8388608.0f) || v == 0.0f) return std::floor(v);
+    const float whole = static_cast<float>(static_cast<int32_t>(v));
+    return whole > v ? whole - 1.0f : whole;
+}
+
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

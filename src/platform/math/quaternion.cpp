@@ -8,7 +8,8 @@ namespace {
 
 // Wraps degrees into [0, 360), folding values that round up to 360 back to 0.
 float WrapDegrees(double degrees) {
-    double wrapped = std::fmod(degrees, 360.0);
+    // Below a whole turn fmod gives its argument back exactly (an angle from atan2 always is).
+    double wrapped = std::fabs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
     if (wrapped < 0.0) wrapped += 360.0;
     float result = static_cast<float>(wrapped);
     return result >= 360.0f ? 0.0f : result;
@@ -37,11 +38,19 @@ Quaternion FromBasis(Vector3 right, Vector3 up, Vector3 forward) {
     return q.Normalized();
 }
 
+// AngleAxis about an axis that is already unit length: the same turn, without normalising the
+// axis (which leaves a unit axis as it is).
+Quaternion TurnAboutUnit(float degrees, Vector3 unit) {
+    float half = degrees * kDeg2Rad * 0.5f;
+    float s = std::sin(half);
+    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+}
+
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    return AngleAxis(y, Vector3::Up()) * AngleAxis(x, Vector3::Right()) *
-           AngleAxis(z, Vector3::Forward());
+    return TurnAboutUnit(y, Vector3::Up()) * TurnAboutUnit(x, Vector3::Right()) *
+           TurnAboutUnit(z, Vector3::Forward());
 }
 
 namespace {
@@ -133,7 +142,11 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::Normalized() const {
-    float len = std::sqrt(x * x + y * y + z * z + w * w);
+    const float squared = x * x + y * y + z * z + w * w;
+    // Most rotations handed round are unit already: dividing by a length of exactly 1 changes
+    // nothing.
+    if (squared == 1.0f) return *this;
+    float len = std::sqrt(squared);
     if (len < 1e-12f) return Identity();
     return {x / len, y / len, z / len, w / len};
 }

@@ -39,7 +39,9 @@ struct Vector3 {
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     /// Unit vector in the same direction; the zero vector when the magnitude is below 1e-5.
     Vector3 Normalized() const {
-        float m = Magnitude();
+        const float squared = x * x + y * y + z * z;
+        if (squared == 1.0f) return *this;  // unit already: dividing by 1 changes nothing
+        float m = std::sqrt(squared);
         return m > 1e-5f ? Vector3{x / m, y / m, z / m} : Zero();
     }
     void Normalize() { *this = Normalized(); }

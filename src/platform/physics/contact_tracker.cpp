@@ -34,11 +34,23 @@ Vector3 StepVelocity(const Collider& collider) {
 
 template <class Hook>
 void SendTo(GameObject& object, Hook hook) {
-    std::vector<Ref<Behaviour>> receivers;
+    // The receivers as they are before the first hook runs (hooks may add or remove
+    // components); an object has few behaviours, so the list stays on the stack unless it has
+    // many.
+    constexpr size_t kOnStack = 16;
+    Ref<Behaviour> onStack[kOnStack];
+    std::vector<Ref<Behaviour>> more;
+    size_t count = 0;
     for (const auto& component : object.Components())
-        if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->IsActiveAndEnabled())
-            receivers.emplace_back(b);
-    for (const Ref<Behaviour>& r : receivers)
+        if (Behaviour* b = component->AsBehaviour(); b && b->IsActiveAndEnabled()) {
+            if (count < kOnStack)
+                onStack[count++] = b;
+            else
+                more.emplace_back(b);
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (Behaviour* b = onStack[i].Get(); b && b->IsActiveAndEnabled()) hook(*b);
+    for (const Ref<Behaviour>& r : more)
         if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled()) hook(*b);
 }
 

@@ -32,11 +32,6 @@ btRigidBody* DynamicBody(Rigidbody* body) {
     return body->Runtime()->body.get();
 }
 
-btVector3 VelocityAt(const btRigidBody* body, const btVector3& point) {
-    return body ? body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition())
-                : btVector3(0, 0, 0);
-}
-
 float Denominator(const btRigidBody* body, const btVector3& point, const btVector3& direction) {
     return body ? static_cast<float>(body->computeImpulseDenominator(point, direction)) : 0.0f;
 }
@@ -44,10 +39,6 @@ float Denominator(const btRigidBody* body, const btVector3& point, const btVecto
 // Spin inertia of a solid disc (kg m^2).
 float WheelInertia(float mass, float radius) {
     return std::max(0.5f * mass * radius * radius, 1e-3f);
-}
-
-void Push(btRigidBody* body, const btVector3& impulse, const btVector3& point) {
-    if (body) body->applyImpulse(impulse, point - body->getCenterOfMassPosition());
 }
 
 }  // namespace
@@ -74,19 +65,30 @@ struct WheelCollider::Contact {
     float tyreImpulse = 0, latImpulse = 0, brakeImpulse = 0;
     Collider* collider = nullptr;
     bool active = false;  ///< touching in this step, tyre forces still to come
+    /// The contact's points from the bodies' centres of mass. Set when the tyre is prepared,
+    /// before the rounds: the rounds change the bodies' velocities, and the bodies do not move
+    /// until the world steps.
+    btVector3 movingArm{0, 0, 0}, selfArm{0, 0, 0}, groundArm{0, 0, 0};
 
+    void MeasureArms() {
+        if (moving) movingArm = apply - moving->getCenterOfMassPosition();
+        if (self) selfArm = apply - self->getCenterOfMassPosition();
+        if (ground) groundArm = point - ground->getCenterOfMassPosition();
+    }
+    /// The carried body's velocity at the apply point less the ground's at its point.
     btVector3 Relative() const {
-        btVector3 v = VelocityAt(moving, apply);
+        btVector3 v = moving ? moving->getVelocityInLocalPoint(movingArm) : btVector3(0, 0, 0);
         if (groundBody && !ground) v -= ToBt(groundBody->GetPointVelocity(FromBt(point)));
-        return v - VelocityAt(ground, point);
+        return v - (ground ? ground->getVelocityInLocalPoint(groundArm) : btVector3(0, 0, 0));
     }
     float Denominator(const btVector3& direction) const {
         return redline::Denominator(self, apply, direction) +
                redline::Denominator(ground, point, direction);
     }
+    /// Pushes the carried body at the apply point and the ground back at its point.
     void Apply(const btVector3& impulse) const {
-        Push(self, impulse, apply);
-        Push(ground, -impulse, point);
+        if (self) self->applyImpulse(impulse, selfArm);
+        if (ground) ground->applyImpulse(-impulse, groundArm);
     }
 };
 
@@ -299,6 +301,7 @@ void WheelCollider::Damp(float dt) {
 }
 
 void WheelCollider::PrepareTyre(Contact& c, float dt) {
+    c.MeasureArms();
     const float r = std::max(radius, 0.01f);
     // Tyre axes along the ground.
     const Transform& t = GetTransform();

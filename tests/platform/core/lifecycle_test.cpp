@@ -129,6 +129,17 @@ TEST_F(LifecycleTest, GetComponentFollowsComponentsComingAndGoing) {
     EXPECT_EQ(o->GetComponent<Behaviour>(), second);
 }
 
+// Contact hooks go to an object's behaviours, told apart from its plain components without a cast.
+TEST_F(LifecycleTest, OnlyBehavioursAnswerAsBehaviours) {
+    GameObject* o = CreateGameObject("B");
+    auto* recorder = o->AddComponent<Recorder>();
+    auto* marker = o->AddComponent<Marker>();
+    Component& transform = o->GetTransform();
+    EXPECT_EQ(transform.AsBehaviour(), nullptr);
+    EXPECT_EQ(static_cast<Component*>(recorder)->AsBehaviour(), recorder);
+    EXPECT_EQ(static_cast<Component*>(marker)->AsBehaviour(), marker);
+}
+
 /// Acts after the frame only; its other per-frame hooks are the empty defaults.
 class LateOnly : public Behaviour {
     REDLINE_COMPONENT(LateOnly)

@@ -59,6 +59,27 @@ TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360AndLookAtFacesTheTarget) {
     EXPECT_NEAR(t.Right().y, 0, 1e-5f) << "look-at keeps the right axis level";
 }
 
+// The remembered heading follows every move that turns the object: its own, its parent's, a new
+// parent; and it is the rotation's own yaw to the bit.
+TEST_F(TransformTest, YawFollowsTheWorldRotationThroughEveryChange) {
+    Transform& parent = CreateGameObject("P")->GetTransform();
+    Transform& t = CreateGameObject("T")->GetTransform();
+    const auto same = [&] { EXPECT_EQ(t.Yaw(), t.Rotation().Yaw()); };
+    t.SetEulerAngles({10, 40, 5});
+    same();
+    EXPECT_NEAR(t.Yaw(), 40, 1e-3);
+    t.Rotate(Vector3::Up(), 20, Space::World);
+    same();
+    EXPECT_NEAR(t.Yaw(), 60, 1e-3);
+    t.SetParent(&parent, false);
+    parent.SetEulerAngles({0, 100, 0});
+    same();
+    EXPECT_NEAR(t.Yaw(), 160, 1e-3);
+    t.SetParent(nullptr, false);
+    same();
+    EXPECT_NEAR(t.Yaw(), 60, 1e-3);
+}
+
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseAndSiblingOrderIsStable) {
     Transform& a = CreateGameObject("A")->GetTransform();
     Transform& b = CreateGameObject("B")->GetTransform();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/math/bounds.h"
 #include "platform/math/color.h"
 
@@ -24,6 +27,23 @@ TEST(MathfTest, RoundsHalvesToEven) {
     EXPECT_EQ(RoundToInt(std::nanf("")), 0);
     EXPECT_EQ(FloorToInt(-1.5f), -2);
     EXPECT_EQ(CeilToInt(-1.5f), -1);
+}
+
+// The floor without the library call gives std::floor's float to the bit: zeros keep their
+// sign, whole and huge values, infinities and NaN pass through.
+TEST(MathfTest, FloorExactIsTheLibraryFloorToTheBit) {
+    std::vector<float> values = {0.0f,     -0.0f,      0.5f,       -0.5f,     1.0f,   -1.0f,
+                                 2.75f,    -2.75f,     -1e-30f,    1e-30f,    8388607.5f,
+                                 -8388607.5f, 8388608.0f, -8388609.0f, 1e20f, -1e20f,
+                                 kInfinity, -kInfinity};
+    for (float v = -300.0f; v < 300.0f; v += 0.37f) values.push_back(v);
+    const auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (float v : values) EXPECT_EQ(bits(FloorExact(v)), bits(std::floor(v))) << v;
+    EXPECT_TRUE(std::isnan(FloorExact(std::nanf(""))));
 }
 
 TEST(MathfTest, SignOfZeroIsPositive) {

@@ -315,7 +315,8 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     if (parts > kMostParts) return false;
     btScalar thresholds[kMostParts];
     btScalar threshold = 0;
-    btManifoldArray manifolds;
+    // Kept from call to call: a fresh array would take the heap each time.
+    thread_local btManifoldArray manifolds;
     for (int i = 0; i < parts; ++i) {
         btCollisionAlgorithm* child = algorithm.getChildAlgorithm(i);
         if (!child || !compound.getChildShape(i)->isConvex()) return false;

@@ -73,7 +73,7 @@ Collision CollisionFor(Collider& self, Collider& other, const Vector3& relativeV
 
 }  // namespace
 
-void ContactTracker::Gather(TriggerDispatcher& dispatcher) {
+void ContactTracker::Gather(ContactDispatcher& dispatcher) {
     std::swap(previous_, current_);
     std::swap(previousIndex_, currentIndex_);
     current_.clear();
@@ -82,7 +82,7 @@ void ContactTracker::Gather(TriggerDispatcher& dispatcher) {
 
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
         AddManifold(*dispatcher.getManifoldByIndexInternal(i));
-    for (const TriggerDispatcher::Touch& touch : dispatcher.touches)
+    for (const ContactDispatcher::Touch& touch : dispatcher.touches)
         AddTriggerTouch(*touch.part, *touch.volume, touch.deep);
     dispatcher.touches.clear();
 

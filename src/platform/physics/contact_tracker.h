@@ -15,12 +15,12 @@ class btPersistentManifold;
 namespace redline {
 
 class Collider;
-struct TriggerDispatcher;
+struct ContactDispatcher;
 
 class ContactTracker {
 public:
     /// Takes the step's contact manifolds and trigger touches from the world's dispatcher.
-    void Gather(TriggerDispatcher& dispatcher);
+    void Gather(ContactDispatcher& dispatcher);
     void Deliver();
     /// Drops every pair with this collider (it left the world; no exit is reported).
     void Forget(const Collider& collider);

@@ -230,10 +230,16 @@ Nearness TriggerNearness(const btConvexShape& volume, const btTransform& volumeP
                          const btConvexShape& part, const btTransform& partPose,
                          btScalar threshold);
 
+/// True when Bullet's contact step for this pair of a compound body and a static mesh or terrain
+/// would change nothing (ground_contacts.cpp): the step can be left out.
+bool NothingToMeetOnTheGround(const btBroadphasePair& pair, const btCollisionObject& a,
+                              const btCollisionObject& b);
+
 /// Bullet's dispatcher, except that a trigger and a body made of convex parts are only tested
-/// for overlap (trigger_overlaps.cpp): no contact points are made for a pair that nothing pushes
-/// apart. Other pairs go to Bullet's own narrowphase.
-struct TriggerDispatcher final : btCollisionDispatcher {
+/// for overlap (trigger_overlaps.cpp: no contact points are made for a pair that nothing pushes
+/// apart), and a body's step against the ground is left out where it would do nothing. Other
+/// pairs go to Bullet's own narrowphase.
+struct ContactDispatcher final : btCollisionDispatcher {
     /// One part of a body near a trigger this step: inside it (deep) or within Bullet's contact
     /// breaking distance of it.
     struct Touch {
@@ -242,14 +248,14 @@ struct TriggerDispatcher final : btCollisionDispatcher {
         bool deep;
     };
 
-    explicit TriggerDispatcher(btCollisionConfiguration* configuration);
+    explicit ContactDispatcher(btCollisionConfiguration* configuration);
     /// The touches found by the last step, taken by the contact tracker.
     std::vector<Touch> touches;
 };
 
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
-    TriggerDispatcher dispatcher{&configuration};
+    ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

@@ -10,14 +10,12 @@
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <algorithm>
 #include <optional>
-#include <typeinfo>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
@@ -218,7 +216,7 @@ btScalar BreakingThreshold(const btCollisionDispatcher& dispatcher, const btColl
                  b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
 }
 
-void TestTrigger(TriggerDispatcher& dispatcher, const btCollisionObject& volumeObject,
+void TestTrigger(ContactDispatcher& dispatcher, const btCollisionObject& volumeObject,
                  const btCollisionObject& bodyObject) {
     Collider* volume = ActorOf(&volumeObject)->collider;
     const PhysicsActor* bodyActor = ActorOf(&bodyObject);
@@ -241,124 +239,9 @@ void TestTrigger(TriggerDispatcher& dispatcher, const btCollisionObject& volumeO
               bodyObject.getWorldTransform() * compound->getChildTransform(i));
 }
 
-// ---- bodies far from the ground's triangles ------------------------------------------------
-
-struct CompoundAccess : btCompoundCollisionAlgorithm {
-    static int Revision(const btCompoundCollisionAlgorithm& algorithm) {
-        return algorithm.*(&CompoundAccess::m_compoundShapeRevision);
-    }
-};
-
-const ReachGrid* ReachOf(const btCollisionObject& ground) {
-    const PhysicsActor* actor = ActorOf(&ground);
-    if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return nullptr;
-    ColliderRuntime* rt = actor->collider->Runtime();
-    const auto* shape = static_cast<const btConcaveShape*>(ground.getCollisionShape());
-    if (!rt || rt->build.shape.get() != ground.getCollisionShape()) return nullptr;
-    if (rt->build.reach && !rt->build.reach->Describes(*shape)) {
-        rt->build.reach.reset();
-        rt->build.reachAsked = false;
-    }
-    if (!rt->build.reachAsked) {
-        rt->build.reach = ReachGrid::For(*shape);
-        rt->build.reachAsked = true;
-    }
-    return rt->build.reach.get();
-}
-
-// Bullet's step of a compound body against a static mesh or terrain walks the ground's triangles
-// near each part, and does nothing else worth keeping when it finds none and the parts' contact
-// points are all gone: the step is left out then, and the pair stays exactly as Bullet would
-// leave it. That needs: the pair's compound algorithm made, for the compound as it is, with an
-// algorithm for every part (none made or dropped this step, which would reorder the world's
-// manifolds), no contact points kept, and for each part no triangle within the query Bullet
-// would make (the part's bounds in the ground's axes, widened by the ground's margin and the
-// manifold's breaking distance).
-// Some triangles lie near the body: the step still does nothing if Bullet drops every one of them
-// for every part before its own test (their bounds miss the part's box, or the part clears their
-// plane by more than the breaking distance). Capsules and boxes only.
-bool EachPartClear(const ReachGrid& reach, const btCompoundShape& compound,
-                   const btTransform& bodyInGround, btScalar margin, const btScalar* thresholds) {
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-        const std::optional<ReachGrid::Probe> probe =
-            ReachGrid::ProbeFor(*compound.getChildShape(i),
-                                bodyInGround * compound.getChildTransform(i), margin, thresholds[i]);
-        if (!probe || !reach.DropsAll(*probe)) return false;
-    }
-    return true;
-}
-
-bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
-                   const btCollisionObject& ground) {
-    const ReachGrid* reach = ReachOf(ground);
-    if (!reach || !pair.m_algorithm ||
-        typeid(*pair.m_algorithm) != typeid(btCompoundCollisionAlgorithm))
-        return false;
-    const auto& algorithm = static_cast<const btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
-    const auto& compound = static_cast<const btCompoundShape&>(*body.getCollisionShape());
-    if (CompoundAccess::Revision(algorithm) != compound.getUpdateRevision()) return false;
-    const auto& concave = static_cast<const btConcaveShape&>(*ground.getCollisionShape());
-    const btTransform& bodyPose = body.getWorldTransform();
-    const btTransform& groundPose = ground.getWorldTransform();
-    // The whole body's bounds in the ground's axes hold every part's (a ground that is not
-    // turned, as a track's are, only shifts them).
-    btVector3 lo, hi, bodyMin, bodyMax;
-    compound.getAabb(bodyPose, bodyMin, bodyMax);
-    if (groundPose.getBasis() == btMatrix3x3::getIdentity()) {
-        lo = bodyMin - groundPose.getOrigin();
-        hi = bodyMax - groundPose.getOrigin();
-    } else {
-        compound.getAabb(groundPose.inverseTimes(bodyPose), lo, hi);
-    }
-    constexpr int kMostParts = 8;
-    const int parts = compound.getNumChildShapes();
-    if (parts > kMostParts) return false;
-    btScalar thresholds[kMostParts];
-    btScalar threshold = 0;
-    // Kept from call to call: a fresh array would take the heap each time.
-    thread_local btManifoldArray manifolds;
-    for (int i = 0; i < parts; ++i) {
-        btCollisionAlgorithm* child = algorithm.getChildAlgorithm(i);
-        if (!child || !compound.getChildShape(i)->isConvex()) return false;
-        manifolds.resize(0);
-        child->getAllContactManifolds(manifolds);
-        if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
-        thresholds[i] = manifolds[0]->getContactBreakingThreshold();
-        threshold = btMax(threshold, thresholds[i]);
-    }
-    const btScalar margin = concave.getMargin();
-    const btScalar extra = margin + threshold;
-    if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
-        !EachPartClear(*reach, compound, groundPose.inverseTimes(bodyPose), margin, thresholds))
-        return false;
-    // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
-    // body's bounds inside the ground's, none does.
-    btVector3 groundMin, groundMax;
-    concave.getAabb(groundPose, groundMin, groundMax);
-    if (bodyMin.x() >= groundMin.x() && bodyMin.y() >= groundMin.y() &&
-        bodyMin.z() >= groundMin.z() && bodyMax.x() <= groundMax.x() &&
-        bodyMax.y() <= groundMax.y() && bodyMax.z() <= groundMax.z())
-        return true;
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-        compound.getChildShape(i)->getAabb(bodyPose * compound.getChildTransform(i), bodyMin,
-                                            bodyMax);
-        if (!TestAabbAgainstAabb2(bodyMin, bodyMax, groundMin, groundMax)) return false;
-    }
-    return true;
-}
-
-bool SkipsGround(const btBroadphasePair& pair, const btCollisionObject& a,
-                 const btCollisionObject& b) {
-    const bool bodyA = a.getCollisionShape()->isCompound() && btRigidBody::upcast(&a);
-    const bool bodyB = b.getCollisionShape()->isCompound() && btRigidBody::upcast(&b);
-    if (bodyA && b.getCollisionShape()->isConcave()) return NothingToMeet(pair, a, b);
-    if (bodyB && a.getCollisionShape()->isConcave()) return NothingToMeet(pair, b, a);
-    return false;
-}
-
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatcher,
                   const btDispatcherInfo& info) {
-    auto& dispatcher = static_cast<TriggerDispatcher&>(bulletDispatcher);
+    auto& dispatcher = static_cast<ContactDispatcher&>(bulletDispatcher);
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const PhysicsActor* actorA = ActorOf(a);
@@ -369,7 +252,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
     if (triggerA && triggerB) return;
     const btCollisionObject* volume = triggerA ? a : b;
     const btCollisionObject* other = triggerA ? b : a;
-    if (!(triggerA || triggerB) && SkipsGround(pair, *a, *b)) return;
+    if (!(triggerA || triggerB) && NothingToMeetOnTheGround(pair, *a, *b)) return;
     if (!(triggerA || triggerB) || !volume->getCollisionShape()->isConvex() ||
         !ConvexParts(*other))
         return btCollisionDispatcher::defaultNearCallback(pair, bulletDispatcher, info);
@@ -385,7 +268,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
 
 }  // namespace
 
-TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* configuration)
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
     : btCollisionDispatcher(configuration) {
     setNearCallback(&NearCallback);
 }

@@ -256,20 +256,21 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
     const btVector3 lo = probe.lo - slack_, hi = probe.hi + slack_;
     int x0, x1, z0, z1;
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
-    const bool field = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
-    const auto& heights = static_cast<const btHeightfieldTerrainShape&>(*shape_);
+    const auto* heights = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE
+                              ? static_cast<const btHeightfieldTerrainShape*>(shape_)
+                              : nullptr;
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const size_t index = static_cast<size_t>(z) * wide_ + x;
             const Cell& cell = cells_[index];
             if (cell.low > hi.y() || cell.high < lo.y()) continue;
-            if (field) {
+            if (heights) {
                 // Whichever way the cell is cut, both of its triangles must be dropped.
                 btVector3 c00, c01, c10, c11;
-                heights.getVertex(x, z, c00);
-                heights.getVertex(x, z + 1, c01);
-                heights.getVertex(x + 1, z, c10);
-                heights.getVertex(x + 1, z + 1, c11);
+                heights->getVertex(x, z, c00);
+                heights->getVertex(x, z + 1, c01);
+                heights->getVertex(x + 1, z, c10);
+                heights->getVertex(x + 1, z + 1, c11);
                 for (const Triangle& t : {Describe(c00, c01, c11), Describe(c00, c11, c10),
                                           Describe(c00, c01, c10), Describe(c10, c01, c11)})
                     if (!Dropped(t, probe, kInHand)) return false;

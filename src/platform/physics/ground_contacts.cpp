@@ -105,7 +105,7 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
     // body's bounds inside the ground's, none does.
     btVector3 groundMin, groundMax;
-    concave.getAabb(groundPose, groundMin, groundMax);
+    reach->WorldBounds(groundPose, groundMin, groundMax);
     if (bodyMin.x() >= groundMin.x() && bodyMin.y() >= groundMin.y() &&
         bodyMin.z() >= groundMin.z() && bodyMax.x() <= groundMax.x() &&
         bodyMax.y() <= groundMax.y() && bodyMax.z() <= groundMax.z())

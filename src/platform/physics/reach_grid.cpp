@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace redline {
@@ -185,10 +186,11 @@ void ReachGrid::Add(const btVector3* corners) {
 
 bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
                      int& z1) const {
-    const float fx0 = std::floor((lo.x() - origin_.x()) * perCellX_);
-    const float fx1 = std::floor((hi.x() - origin_.x()) * perCellX_);
-    const float fz0 = std::floor((lo.z() - origin_.z()) * perCellZ_);
-    const float fz1 = std::floor((hi.z() - origin_.z()) * perCellZ_);
+    // In cells; clamped into the grid, a cast is the floor.
+    const float fx0 = (lo.x() - origin_.x()) * perCellX_;
+    const float fx1 = (hi.x() - origin_.x()) * perCellX_;
+    const float fz0 = (lo.z() - origin_.z()) * perCellZ_;
+    const float fz1 = (hi.z() - origin_.z()) * perCellZ_;
     if (fx1 < 0 || fz1 < 0 || fx0 >= wide_ || fz0 >= long_) return false;
     const float lastX = static_cast<float>(wide_ - 1), lastZ = static_cast<float>(long_ - 1);
     x0 = static_cast<int>(std::clamp(fx0, 0.0f, lastX));
@@ -196,6 +198,16 @@ bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1,
     z0 = static_cast<int>(std::clamp(fz0, 0.0f, lastZ));
     z1 = static_cast<int>(std::clamp(fz1, 0.0f, lastZ));
     return true;
+}
+
+void ReachGrid::WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const {
+    if (!boundsKept_ || std::memcmp(&pose, &boundsPose_, sizeof pose) != 0) {
+        shape_->getAabb(pose, boundsLo_, boundsHi_);
+        boundsPose_ = pose;
+        boundsKept_ = true;
+    }
+    lo = boundsLo_;
+    hi = boundsHi_;
 }
 
 bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const {
@@ -253,6 +265,10 @@ std::optional<ReachGrid::Probe> ReachGrid::ProbeFor(const btCollisionShape& part
 
 bool ReachGrid::DropsAll(const Probe& probe) const {
     constexpr btScalar kInHand = 1e-3f;
+    // A box with no extent to speak of (or not a number) gets no answer.
+    if (!(probe.lo.x() <= probe.hi.x() && probe.lo.y() <= probe.hi.y() &&
+          probe.lo.z() <= probe.hi.z()))
+        return false;
     const btVector3 lo = probe.lo - slack_, hi = probe.hi + slack_;
     int x0, x1, z0, z1;
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;

@@ -21,6 +21,9 @@ public:
     bool Describes(const btConcaveShape& shape) const {
         return &shape == shape_ && shape.getLocalScaling() == scaling_;
     }
+    /// The shape's bounds at this pose (kept for the last pose asked for).
+    void WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const;
+
     /// True when no triangle of the shape has bounds that meet the box `lo`..`hi` (its own axes).
     bool Misses(const btVector3& lo, const btVector3& hi) const;
 
@@ -86,6 +89,9 @@ private:
     /// come from its corners.
     std::vector<Triangle> triangles_;
     std::vector<uint32_t> cellStart_, triangleIndex_;
+    mutable bool boundsKept_ = false;
+    mutable btTransform boundsPose_;
+    mutable btVector3 boundsLo_, boundsHi_;
 };
 
 }  // namespace redline

@@ -180,9 +180,9 @@ struct TreeAccess : btQuantizedBvh {
 /// the ray's ends on one side of the plane, a crossing no closer than the closest hit so far, or
 /// a crossing point clearly outside an edge (by twice Bullet's tolerance, so that a point on an
 /// edge is always left to Bullet's own test). Only a triangle that passes is handed to Bullet.
-bool LayerRayCallback::TriangleMisses(const RayNeighbourhood::MeshLeaf& leaf,
-                                      const btVector3* corners, const btVector3& a,
-                                      const btVector3& b, btScalar reach) {
+[[gnu::always_inline]] inline bool LayerRayCallback::TriangleMisses(
+    const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a, const btVector3& b,
+    btScalar reach) {
     const btVector3 normal(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
     btScalar distA = normal.dot(a);
     distA -= leaf.plane;
@@ -194,9 +194,12 @@ bool LayerRayCallback::TriangleMisses(const RayNeighbourhood::MeshLeaf& leaf,
     btVector3 point;
     point.setInterpolate3(a, b, crossing);
     const btScalar tolerance = 2 * leaf.tolerance;
-    const btVector3 v0p = corners[0] - point, v1p = corners[1] - point;
+    const auto corner = [&](int j) {
+        return btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
+    };
+    const btVector3 v0p = corner(0) - point, v1p = corner(1) - point;
     if (v0p.cross(v1p).dot(normal) < tolerance) return true;
-    const btVector3 v2p = corners[2] - point;
+    const btVector3 v2p = corner(2) - point;
     if (v1p.cross(v2p).dot(normal) < tolerance) return true;
     return v2p.cross(v0p).dot(normal) < tolerance;
 }
@@ -399,10 +402,10 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
                                      btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
         if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        if (TriangleMisses(leaf, a, b, bridge->m_hitFraction)) continue;
         btVector3 corners[3];
         for (int j = 0; j < 3; ++j)
             corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
-        if (TriangleMisses(leaf, corners, a, b, bridge->m_hitFraction)) continue;
         bridge->processTriangle(corners, leaf.part, leaf.triangle);
     }
 }

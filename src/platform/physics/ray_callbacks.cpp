@@ -172,6 +172,40 @@ struct TreeAccess : btQuantizedBvh {
     static int End(const btQuantizedBvh& tree) { return tree.*(&TreeAccess::m_curNodeIndex); }
 };
 
+}  // namespace
+
+/// True when Bullet's triangle ray test (btTriangleRaycastCallback, whatever its flags) passes over
+/// the leaf's triangle for the ray from `a` to `b`, with `reach` the fraction it has cut the ray
+/// to. The same sums in the same order as Bullet's test, from the plane kept with the leaf:
+/// the ray's ends on one side of the plane, a crossing no closer than the closest hit so far, or
+/// a crossing point clearly outside an edge (by twice Bullet's tolerance, so that a point on an
+/// edge is always left to Bullet's own test). Only a triangle that passes is handed to Bullet.
+[[gnu::always_inline]] inline bool LayerRayCallback::TriangleMisses(
+    const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a, const btVector3& b,
+    btScalar reach) {
+    const btVector3 normal(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
+    btScalar distA = normal.dot(a);
+    distA -= leaf.plane;
+    btScalar distB = normal.dot(b);
+    distB -= leaf.plane;
+    if (distA * distB >= btScalar(0)) return true;
+    const btScalar crossing = distA / (distA - distB);
+    if (!(crossing < reach)) return true;
+    btVector3 point;
+    point.setInterpolate3(a, b, crossing);
+    const btScalar tolerance = 2 * leaf.tolerance;
+    const auto corner = [&](int j) {
+        return btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
+    };
+    const btVector3 v0p = corner(0) - point, v1p = corner(1) - point;
+    if (v0p.cross(v1p).dot(normal) < tolerance) return true;
+    const btVector3 v2p = corner(2) - point;
+    if (v1p.cross(v2p).dot(normal) < tolerance) return true;
+    return v2p.cross(v0p).dot(normal) < tolerance;
+}
+
+namespace {
+
 /// Bullet's own bridge from a mesh's triangles to a ray callback, as its single-object ray test
 /// makes it: a hit's normal is turned into world axes with the object's pose.
 struct MeshBridge final : btTriangleRaycastCallback {
@@ -288,6 +322,13 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
                 for (int k = 0; k < 3; ++k) out.corners[j][k] = corner[k];
             }
             triangles.unLockReadOnlyVertexBase(out.part);
+            const btVector3 c0(out.corners[0][0], out.corners[0][1], out.corners[0][2]);
+            const btVector3 c1(out.corners[1][0], out.corners[1][1], out.corners[1][2]);
+            const btVector3 c2(out.corners[2][0], out.corners[2][1], out.corners[2][2]);
+            const btVector3 normal = (c1 - c0).cross(c2 - c0);
+            for (int k = 0; k < 3; ++k) out.normal[k] = normal[k];
+            out.plane = c0.dot(normal);
+            out.tolerance = normal.length2() * btScalar(-0.0001);
             kept.leaves.push_back(out);
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
@@ -361,6 +402,7 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
                                      btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
         if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        if (TriangleMisses(leaf, a, b, bridge->m_hitFraction)) continue;
         btVector3 corners[3];
         for (int j = 0; j < 3; ++j)
             corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);

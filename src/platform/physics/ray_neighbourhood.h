@@ -45,12 +45,15 @@ private:
     };
     std::vector<Candidate> statics_;
     /// A leaf of a mesh's tree: its quantized bounds, the same bounds as Bullet unquantizes them,
-    /// and its triangle, as Bullet reads it.
+    /// and its triangle, as Bullet reads it; with the triangle's plane (its unscaled normal, the
+    /// normal's product with the first corner) and edge tolerance, worked out as Bullet's
+    /// triangle ray test works them out.
     struct MeshLeaf {
         unsigned short qmin[3], qmax[3];
         int part, triangle;
         float lo[3], hi[3];
         float corners[3][3];
+        float normal[3], plane, tolerance;
     };
     /// The leaves of one mesh around the rays, in the tree's order, and the box (in the mesh's
     /// axes) they were gathered for; `toMesh` is the inverse of the mesh's pose (basis rows, then

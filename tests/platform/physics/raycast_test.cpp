@@ -261,6 +261,73 @@ TEST_F(RaycastTest, KeptMeshLeavesGiveTheWorldRaysHitsExactly) {
     }
 }
 
+// Kept leaves whose triangles the quick plane and edge test passes over must be the ones Bullet's
+// own triangle test passes over: rays straight down the seams between triangles, through their
+// corners and a hair to either side (where Bullet's edge tolerance settles which triangle is
+// hit), tilted, on a bumpy road far from the origin with wide and narrow triangles, get the world
+// ray's answer to the bit.
+TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
+    auto road = std::make_shared<TriangleMesh>();
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    const Vector3 far{812.3f, 37.1f, -655.7f};
+    const float xs[] = {-4, -1.5f, -1.2f, 0.3f, 2.6f, 3, 4.5f};
+    const int across = static_cast<int>(std::size(xs));
+    for (int i = 0; i <= 24; ++i) {
+        const float z = 1.7f * static_cast<float>(i) + 0.13f * static_cast<float>(i % 4);
+        for (int k = 0; k < across; ++k)
+            vertices.push_back(far + Vector3{xs[k], 0.04f * std::sin(1.3f * z + xs[k]) +
+                                                        0.02f * xs[k], z});
+    }
+    for (int i = 0; i < 24; ++i)
+        for (int k = 0; k + 1 < across; ++k) {
+            const int a = i * across + k, b = a + 1, c = a + across, d = c + 1;
+            if ((i + k) % 2)
+                triangles.insert(triangles.end(), {a, c, b, b, c, d});
+            else
+                triangles.insert(triangles.end(), {a, c, d, a, d, b});
+        }
+    road->Set(vertices, triangles);
+    ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Road", "components": [{"type": "MeshCollider"}]})"})));
+    Object("Road")->GetComponent<MeshCollider>()->sharedMesh = road;
+    Steps(1);
+
+    RayNeighbourhood nearby;
+    nearby.meshMargin = 3;
+    int hits = 0;
+    const auto same = [&](const Vector3& target, const Vector3& down) {
+        const Vector3 origin = target - down.Normalized() * 0.6f;
+        SCOPED_TRACE(testing::Message() << "ray at " << target.x << " " << target.y << " "
+                                        << target.z);
+        RaycastHit a, b;
+        const bool hitA = Physics::Raycast(origin, down, a, 1.2f, Physics::kAllLayers);
+        const bool hitB = Physics::Raycast(origin, down, b, 1.2f, Physics::kAllLayers,
+                                           RayOptions{.nearby = &nearby});
+        ASSERT_EQ(hitA, hitB);
+        if (!hitA) return;
+        EXPECT_EQ(a.triangleIndex, b.triangleIndex);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.normal, b.normal);
+        ++hits;
+    };
+    const float nudges[] = {0, 1e-6f, -1e-6f, 1e-5f, -1e-5f, 1e-4f, -1e-4f, 1e-3f, -1e-3f};
+    const Vector3 downs[] = {{0, -1, 0}, {0.2f, -1, 0.1f}, {-0.05f, -1, 0.3f}};
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+        const Vector3 p = vertices[triangles[t]], q = vertices[triangles[t + 1]];
+        const Vector3 r = vertices[triangles[t + 2]];
+        const Vector3 side = Vector3::Cross(q - p, Vector3::Up()).Normalized();
+        for (const float nudge : nudges)
+            for (const Vector3& down : downs) {
+                // A corner, the middle of an edge, a point a third along another, and the middle.
+                same(p + side * nudge, down);
+                same((p + q) * 0.5f + side * nudge, down);
+                same(q + (r - q) * (1.0f / 3) + side * nudge, down);
+                same((p + q + r) * (1.0f / 3) + side * nudge, down);
+            }
+    }
+    EXPECT_GT(hits, 20000);
+}
+
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     LogCapture log;
     auto flat = std::make_shared<TriangleMesh>(

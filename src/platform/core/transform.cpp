@@ -96,8 +96,20 @@ void Transform::SetRotation(const Quaternion& rotation) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // SetPosition then SetRotation, with one walk down the tree instead of two: the parent is
+    // not touched by either, so both local values come out as they would one after the other.
+    Transform* p = Parent();
+    if (p) {
+        const Vector3 local = p->InverseTransformPoint(position);
+        localRotation_ = (Quaternion::Inverse(p->Rotation()) * rotation).Normalized();
+        localPosition_ = local;
+    } else {
+        const Vector3 local = position;
+        localRotation_ = rotation.Normalized();
+        localPosition_ = local;
+    }
+    worldDirty_ = false;
+    MarkDirty();
 }
 
 Vector3 Transform::LossyScale() const {

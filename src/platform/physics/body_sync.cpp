@@ -178,7 +178,7 @@ void PhysicsWorld::UpdateChildPoses(Rigidbody& body) {
         const Vector3 position = inverse * (ct.Position() - bodyPosition);
         const Quaternion rotation = inverse * ct.Rotation();
         const btTransform pose =
-            toCom * ToBt(position, rotation) * ToBt(cr.build.offset, cr.build.rotation);
+            toCom * ToBt(position, rotation) * cr.build.placement;
         const int index = static_cast<int>(i);
         const btTransform& old = rt.compound->getChildTransform(index);
         if (old.getOrigin() == pose.getOrigin() && old.getRotation() == pose.getRotation())

@@ -26,6 +26,7 @@ void Transform::UpdateWorld() const {
         worldPosition_ =
             p->worldPosition_ + p->worldRotation_ * Vector3::Scale(p->worldScale_, localPosition_);
         worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+        p->childRead_ = true;
     } else {
         worldRotation_ = localRotation_;
         worldPosition_ = localPosition_;
@@ -40,6 +41,10 @@ void Transform::MarkDirty() {
     worldDirty_ = true;
     ++changes_;
     if (watches_) TellWatches();
+    // Only a child whose pose was read since this one's children were last marked can be clean:
+    // with none read, every child would stop the walk at once.
+    if (!childRead_) return;
+    childRead_ = false;
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 

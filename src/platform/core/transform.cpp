@@ -26,6 +26,7 @@ void Transform::UpdateWorld() const {
         worldPosition_ =
             p->worldPosition_ + p->worldRotation_ * Vector3::Scale(p->worldScale_, localPosition_);
         worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+        p->childRead_ = true;
     } else {
         worldRotation_ = localRotation_;
         worldPosition_ = localPosition_;
@@ -40,6 +41,10 @@ void Transform::MarkDirty() {
     worldDirty_ = true;
     ++changes_;
     if (watches_) TellWatches();
+    // Only a child whose pose was read since this one's children were last marked can be clean:
+    // with none read, every child would stop the walk at once.
+    if (!childRead_) return;
+    childRead_ = false;
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 
@@ -96,8 +101,20 @@ void Transform::SetRotation(const Quaternion& rotation) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // SetPosition then SetRotation, with one walk down the tree instead of two: the parent is
+    // not touched by either, so both local values come out as they would one after the other.
+    Transform* p = Parent();
+    if (p) {
+        const Vector3 local = p->InverseTransformPoint(position);
+        localRotation_ = (Quaternion::Inverse(p->Rotation()) * rotation).Normalized();
+        localPosition_ = local;
+    } else {
+        const Vector3 local = position;
+        localRotation_ = rotation.Normalized();
+        localPosition_ = local;
+    }
+    worldDirty_ = false;
+    MarkDirty();
 }
 
 Vector3 Transform::LossyScale() const {

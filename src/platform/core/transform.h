@@ -148,6 +148,9 @@ private:
     Vector3 localScale_ = Vector3::One();
 
     mutable bool worldDirty_ = true;
+    /// A child's world pose may have been brought up to date since the children were last
+    /// marked dirty (children start dirty; only UpdateWorld makes one clean, and it sets this).
+    mutable bool childRead_ = false;
     uint64_t changes_ = 0;
     TransformWatch* watches_ = nullptr;
     mutable Vector3 worldPosition_;

@@ -22,8 +22,14 @@ constexpr int kFreezeRotation[3] = {16, 32, 64};
 
 btTransform ObjectPose(const BodyRuntime& rt) { return ToBt(rt.syncedPosition, rt.syncedRotation); }
 
+// A shift by `offset` with no turn. Its basis is the one an identity rotation gives (the same
+// ones and plus zeros), taken as it is rather than worked out from the quaternion.
+btTransform Shift(const Vector3& offset) {
+    return btTransform(btMatrix3x3::getIdentity(), ToBt(offset));
+}
+
 btTransform BodyPose(const BodyRuntime& rt) {
-    return ObjectPose(rt) * btTransform(btQuaternion::getIdentity(), ToBt(rt.com));
+    return ObjectPose(rt) * Shift(rt.com);
 }
 
 void LogRefusal(Rigidbody& body, const std::string& reason) {
@@ -169,7 +175,7 @@ void PhysicsWorld::UpdateChildPoses(Rigidbody& body) {
     const Transform& t = body.GetTransform();
     const Vector3 bodyPosition = t.Position();
     const Quaternion inverse = Quaternion::Inverse(t.Rotation());
-    const btTransform toCom(btQuaternion::getIdentity(), ToBt(-rt.com));
+    const btTransform toCom = Shift(-rt.com);
     bool changed = false;
     for (size_t i = 0; i < rt.children.size(); ++i) {
         const Collider& c = *rt.children[i];
@@ -178,7 +184,7 @@ void PhysicsWorld::UpdateChildPoses(Rigidbody& body) {
         const Vector3 position = inverse * (ct.Position() - bodyPosition);
         const Quaternion rotation = inverse * ct.Rotation();
         const btTransform pose =
-            toCom * ToBt(position, rotation) * ToBt(cr.build.offset, cr.build.rotation);
+            toCom * ToBt(position, rotation) * cr.build.placement;
         const int index = static_cast<int>(i);
         const btTransform& old = rt.compound->getChildTransform(index);
         if (old.getOrigin() == pose.getOrigin() && old.getRotation() == pose.getRotation())
@@ -387,8 +393,7 @@ void PhysicsWorld::PostStepBody(Rigidbody& body) {
         body.maxAngularVelocity));
     bullet_->world.updateSingleAabb(&b);
     ++bullet_->world.bodyBoundsVersion;
-    const btTransform pose = b.getWorldTransform() *
-                             btTransform(btQuaternion::getIdentity(), ToBt(-rt.com));
+    const btTransform pose = b.getWorldTransform() * Shift(-rt.com);
     Transform& t = body.GetTransform();
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     rt.syncedPosition = t.Position();

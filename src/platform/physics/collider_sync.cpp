@@ -28,7 +28,7 @@ bool Doomed(const GameObject& object) {
 
 btTransform ShapePose(const Collider& collider) {
     const ColliderRuntime& rt = *collider.Runtime();
-    return ToBt(rt.position, rt.rotation) * ToBt(rt.build.offset, rt.build.rotation);
+    return ToBt(rt.position, rt.rotation) * rt.build.placement;
 }
 
 }  // namespace
@@ -92,6 +92,7 @@ bool PhysicsWorld::BuildColliderShape(Collider& collider) {
         return false;
     }
     rt.refusal.clear();
+    rt.build.placement = ToBt(rt.build.offset, rt.build.rotation);
     rt.build.shape->setUserPointer(&collider);
     return true;
 }

@@ -85,6 +85,8 @@ struct ShapeBuild {
     /// Where the shape's origin sits in the collider object's axes, already scaled (metres).
     Vector3 offset;
     Quaternion rotation;
+    /// ToBt(offset, rotation), made once with the shape: every pose of the shape ends with it.
+    btTransform placement = btTransform::getIdentity();
     /// A floor in the collider's own axes: a terrain, or a mesh whose every triangle lies within
     /// 60 degrees of level (a road, kerbs), never a wall.
     bool floor = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -156,6 +158,78 @@ TEST_F(TransformTest, AWatchHearsOfEachChangeThatMakesItsPoseStale) {
         child.SetLocalPosition({9, 9, 9});
         EXPECT_EQ(watch.told, told);  // no longer watching
         EXPECT_EQ(watch.Watched(), nullptr);
+    }
+}
+
+// A move of the root stops its walk where the children are all still stale; it must still reach
+// every node whose pose was read since its last change, however deep, each time: the node's
+// pose follows, its count goes up and its watch is told.
+TEST_F(TransformTest, ARootMoveReachesEveryNodeReadSinceItsLastChange) {
+    struct Case {
+        const char* name;
+        std::vector<int> reads;  // the nodes read before each of the moves, in order
+    };
+    const Case cases[] = {
+        {"a leaf", {3}},
+        {"the root's child", {1}},
+        {"a leaf, then its sibling", {3, 4}},
+        {"a leaf, then the other branch", {4, 2, 3}},
+        {"the same leaf each time", {4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // root -> a -> {a1, a2}, root -> b; nodes numbered root 0, a 1, b 2, a1 3, a2 4.
+        Transform& root = CreateGameObject("Root")->GetTransform();
+        Transform& a = CreateGameObject("A", &root)->GetTransform();
+        Transform& b = CreateGameObject("B", &root)->GetTransform();
+        Transform& a1 = CreateGameObject("A1", &a)->GetTransform();
+        Transform& a2 = CreateGameObject("A2", &a)->GetTransform();
+        Transform* nodes[] = {&root, &a, &b, &a1, &a2};
+        a.SetLocalPosition({0, 1, 0});
+        a1.SetLocalPosition({1, 0, 0});
+        CountingWatch watch;
+        float x = 0;
+        for (int n : c.reads) {
+            Transform& read = *nodes[n];
+            read.AddWatch(watch);
+            (void)read.Position();
+            const uint64_t count = read.ChangeCount();
+            const int told = watch.told;
+            x += 10;
+            root.SetPositionAndRotation({x, 0, 0}, Quaternion::Identity());
+            EXPECT_GT(read.ChangeCount(), count);
+            EXPECT_GT(watch.told, told);
+            EXPECT_EQ(read.Position().x, x + (n == 3 ? 1.0f : 0.0f));
+            read.RemoveWatch(watch);
+        }
+    }
+}
+
+// The pose and rotation set together come out to the bit as set one after the other, under a
+// turned, scaled parent too.
+TEST_F(TransformTest, PositionAndRotationSetTogetherMatchSettingThemInTurn) {
+    for (const bool withParent : {false, true}) {
+        SCOPED_TRACE(withParent ? "under a parent" : "a root");
+        Transform* parents[2] = {nullptr, nullptr};
+        Transform* objects[2];
+        for (int i = 0; i < 2; ++i) {
+            if (withParent) {
+                parents[i] = &CreateGameObject("P")->GetTransform();
+                parents[i]->SetPosition({1.5f, -2.25f, 0.3f});
+                parents[i]->SetRotation(Quaternion::Euler(13, 71, -29));
+                parents[i]->SetLocalScale({1.1f, 0.9f, 1.3f});
+            }
+            objects[i] = &CreateGameObject("O", parents[i])->GetTransform();
+        }
+        const Vector3 position{0.7f, 4.1f, -3.3f};
+        const Quaternion rotation = Quaternion::Euler(31, -47, 5) * Quaternion{0, 0, 0, 1.001f};
+        objects[0]->SetPositionAndRotation(position, rotation);
+        objects[1]->SetPosition(position);
+        objects[1]->SetRotation(rotation);
+        const Vector3 p0 = objects[0]->LocalPosition(), p1 = objects[1]->LocalPosition();
+        const Quaternion r0 = objects[0]->LocalRotation(), r1 = objects[1]->LocalRotation();
+        EXPECT_EQ(std::memcmp(&p0, &p1, sizeof p0), 0);
+        EXPECT_EQ(std::memcmp(&r0, &r1, sizeof r0), 0);
     }
 }
 

@@ -10,16 +10,10 @@ class BoxCollider final : public Collider {
 
     /// Centre of the box in the object's local axes (metres, before scaling).
     const Vector3& Center() const { return center_; }
-    void SetCenter(const Vector3& center) {
-        center_ = center;
-        ShapeEdited();
-    }
+    void SetCenter(const Vector3& center) { EditShape(center_, center); }
     /// Edge lengths in the object's local axes (metres, before scaling).
     const Vector3& Size() const { return size_; }
-    void SetSize(const Vector3& size) {
-        size_ = size;
-        ShapeEdited();
-    }
+    void SetSize(const Vector3& size) { EditShape(size_, size); }
 
     void Fields(FieldVisitor& v) override;
 

@@ -10,28 +10,16 @@ class CapsuleCollider final : public Collider {
 
     /// Centre in the object's local axes (metres, before scaling).
     const Vector3& Center() const { return center_; }
-    void SetCenter(const Vector3& center) {
-        center_ = center;
-        ShapeEdited();
-    }
+    void SetCenter(const Vector3& center) { EditShape(center_, center); }
     /// Radius of the round ends and the cylinder (metres, before scaling).
     float Radius() const { return radius_; }
-    void SetRadius(float radius) {
-        radius_ = radius;
-        ShapeEdited();
-    }
+    void SetRadius(float radius) { EditShape(radius_, radius); }
     /// End to end length, caps included (metres, before scaling); never less than 2 radius.
     float Height() const { return height_; }
-    void SetHeight(float height) {
-        height_ = height;
-        ShapeEdited();
-    }
+    void SetHeight(float height) { EditShape(height_, height); }
     /// The long axis: 0 = local X, 1 = local Y, 2 = local Z.
     int32_t Direction() const { return direction_; }
-    void SetDirection(int32_t direction) {
-        direction_ = direction;
-        ShapeEdited();
-    }
+    void SetDirection(int32_t direction) { EditShape(direction_, direction); }
 
     void Fields(FieldVisitor& v) override;
 

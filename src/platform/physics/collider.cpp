@@ -17,8 +17,7 @@ void Collider::SetEnabled(bool enabled) {
 }
 
 void Collider::SetTrigger(bool trigger) {
-    isTrigger_ = trigger;
-    ShapeEdited();
+    EditShape(isTrigger_, trigger);
 }
 
 void Collider::ShapeEdited() {

@@ -67,6 +67,12 @@ protected:
     virtual bool AnnouncesEdits() const { return true; }
     /// Tells the world to look at this collider again at the next step.
     void ShapeEdited();
+    /// A shape field's setter: the new value, and the world told.
+    template <class T>
+    void EditShape(T& field, const T& value) {
+        field = value;
+        ShapeEdited();
+    }
 
 private:
     friend class PhysicsWorld;

@@ -10,16 +10,10 @@ class SphereCollider final : public Collider {
 
     /// Centre in the object's local axes (metres, before scaling).
     const Vector3& Center() const { return center_; }
-    void SetCenter(const Vector3& center) {
-        center_ = center;
-        ShapeEdited();
-    }
+    void SetCenter(const Vector3& center) { EditShape(center_, center); }
     /// Radius in metres, before scaling.
     float Radius() const { return radius_; }
-    void SetRadius(float radius) {
-        radius_ = radius;
-        ShapeEdited();
-    }
+    void SetRadius(float radius) { EditShape(radius_, radius); }
 
     void Fields(FieldVisitor& v) override;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/rigidbody.h"
 #include "support/engine_fixture.h"
 
@@ -62,6 +65,25 @@ protected:
     void Steps(int count) { Tick(count, 0.02f); }
 
     GameObject* Object(const std::string& name) { return engine->FindByName(name); }
+
+    /// Casts a ray through the world and through a kept neighbourhood: both must find the same
+    /// hit to the bit (collider, triangle, distance, normal). Gives the world's hit, if any.
+    static std::optional<RaycastHit> SameHitThroughNeighbourhood(const Vector3& origin,
+                                                                 const Vector3& direction,
+                                                                 float length,
+                                                                 RayNeighbourhood& nearby) {
+        RaycastHit a, b;
+        const bool hitA = Physics::Raycast(origin, direction, a, length, Physics::kAllLayers);
+        const bool hitB = Physics::Raycast(origin, direction, b, length, Physics::kAllLayers,
+                                           RayOptions{.nearby = &nearby});
+        EXPECT_EQ(hitA, hitB);
+        if (!hitA || !hitB) return std::nullopt;
+        EXPECT_EQ(a.collider, b.collider);
+        EXPECT_EQ(a.triangleIndex, b.triangleIndex);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.normal, b.normal);
+        return a;
+    }
     Rigidbody* Body(const std::string& name) {
         GameObject* o = Object(name);
         return o ? o->GetComponent<Rigidbody>() : nullptr;

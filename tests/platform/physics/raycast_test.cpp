@@ -239,15 +239,7 @@ TEST_F(RaycastTest, KeptMeshLeavesGiveTheWorldRaysHitsExactly) {
     const auto same = [&](const Vector3& origin) {
         SCOPED_TRACE(testing::Message() << "ray from " << origin.x << " " << origin.y << " "
                                         << origin.z);
-        RaycastHit a, b;
-        const bool hitA = Physics::Raycast(origin, {0, -1, 0}, a, 1.2f, Physics::kAllLayers);
-        const bool hitB = Physics::Raycast(origin, {0, -1, 0}, b, 1.2f, Physics::kAllLayers,
-                                           RayOptions{.nearby = &nearby});
-        ASSERT_EQ(hitA, hitB);
-        if (!hitA) return;
-        EXPECT_EQ(a.triangleIndex, b.triangleIndex);
-        EXPECT_EQ(a.distance, b.distance);
-        EXPECT_EQ(a.normal, b.normal);
+        SameHitThroughNeighbourhood(origin, {0, -1, 0}, 1.2f, nearby);
     };
     for (int round = 0; round < 2; ++round) {
         // Along the strip like a wheel, across it, off its side, and straight down a seam.
@@ -299,16 +291,7 @@ TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
         const Vector3 origin = target - down.Normalized() * 0.6f;
         SCOPED_TRACE(testing::Message() << "ray at " << target.x << " " << target.y << " "
                                         << target.z);
-        RaycastHit a, b;
-        const bool hitA = Physics::Raycast(origin, down, a, 1.2f, Physics::kAllLayers);
-        const bool hitB = Physics::Raycast(origin, down, b, 1.2f, Physics::kAllLayers,
-                                           RayOptions{.nearby = &nearby});
-        ASSERT_EQ(hitA, hitB);
-        if (!hitA) return;
-        EXPECT_EQ(a.triangleIndex, b.triangleIndex);
-        EXPECT_EQ(a.distance, b.distance);
-        EXPECT_EQ(a.normal, b.normal);
-        ++hits;
+        if (SameHitThroughNeighbourhood(origin, down, 1.2f, nearby)) ++hits;
     };
     const float nudges[] = {0, 1e-6f, -1e-6f, 1e-5f, -1e-5f, 1e-4f, -1e-4f, 1e-3f, -1e-3f};
     const Vector3 downs[] = {{0, -1, 0}, {0.2f, -1, 0.1f}, {-0.05f, -1, 0.3f}};

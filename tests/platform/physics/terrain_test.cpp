@@ -195,17 +195,10 @@ TEST_F(TerrainTest, WheelRaysOverRoadAndHillsGetTheWorldRaysHitsExactly) {
             const Vector3 down = Vector3{wobble(random), -1, wobble(random)}.Normalized();
             const float length = x < 3 ? 1.2f : 5.5f;
             SCOPED_TRACE(testing::Message() << "ray from " << x << " " << z);
-            RaycastHit a, b;
-            const bool hitA = Physics::Raycast(origin, down, a, length, Physics::kAllLayers);
-            const bool hitB = Physics::Raycast(origin, down, b, length, Physics::kAllLayers,
-                                               RayOptions{.nearby = &nearby});
-            ASSERT_EQ(hitA, hitB);
-            if (!hitA) continue;
-            EXPECT_EQ(a.collider, b.collider);
-            EXPECT_EQ(a.triangleIndex, b.triangleIndex);
-            EXPECT_EQ(a.distance, b.distance);
-            EXPECT_EQ(a.normal, b.normal);
-            (a.collider->GetGameObject().Name() == "Strip" ? onRoad : onHills) += 1;
+            const std::optional<RaycastHit> hit =
+                SameHitThroughNeighbourhood(origin, down, length, nearby);
+            if (!hit) continue;
+            (hit->collider->GetGameObject().Name() == "Strip" ? onRoad : onHills) += 1;
         }
     }
     EXPECT_GT(onRoad, 200);

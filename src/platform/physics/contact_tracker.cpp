@@ -83,7 +83,8 @@ void ContactTracker::Gather(ContactDispatcher& dispatcher) {
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
         AddManifold(*dispatcher.getManifoldByIndexInternal(i));
     for (const ContactDispatcher::Touch& touch : dispatcher.touches)
-        AddTriggerTouch(*touch.part, *touch.volume, touch.deep);
+        // The body's side first, as in Bullet's manifold of a body and a trigger.
+        AddTrigger(*touch.part, *touch.volume, *touch.volume, touch.deep);
     dispatcher.touches.clear();
 
     // Pairs that were touching and still are go on; new deep ones begin.
@@ -148,11 +149,6 @@ void ContactTracker::AddTrigger(Collider& a, Collider& b, Collider& volume, bool
                               : PairKey(a, b);
     Pair& pair = PairFor(key, a, b, true);
     pair.touching = pair.touching || deep;
-}
-
-void ContactTracker::AddTriggerTouch(Collider& part, Collider& volume, bool deep) {
-    // The body's side first, as in Bullet's manifold of a body and a trigger.
-    AddTrigger(part, volume, volume, deep);
 }
 
 ContactTracker::Pair& ContactTracker::PairFor(uint64_t key, Collider& a, Collider& b, bool trigger) {

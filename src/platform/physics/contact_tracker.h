@@ -43,7 +43,6 @@ private:
     void AddManifold(const btPersistentManifold& manifold);
     /// A trigger pair seen from a and b, one of which is the trigger `volume`.
     void AddTrigger(Collider& a, Collider& b, Collider& volume, bool deep);
-    void AddTriggerTouch(Collider& part, Collider& volume, bool deep);
     Pair& PairFor(uint64_t key, Collider& a, Collider& b, bool trigger);
     bool WasTouching(uint64_t key) const;
 

@@ -11,9 +11,15 @@
 namespace redline {
 namespace {
 
-// A grid of at most this many cells, and cells at least a metre wide.
+// A grid of at most this many cells, and cells at least two metres wide.
 constexpr double kMostCells = 1 << 16;
 constexpr float kLeastCell = 2.0f;
+
+// The millimetre kept in hand for the rounding of a query box worked out otherwise than Bullet's.
+btVector3 Rounding() {
+    constexpr float kRounding = 1e-3f;
+    return btVector3(kRounding, kRounding, kRounding);
+}
 
 // The shapes whose walks the grid can stand for: a mesh in a tree and a height field whose up is
 // y. Either may hand out triangles beyond the query box (a quantized tree rounds bounds outwards,
@@ -21,18 +27,12 @@ constexpr float kLeastCell = 2.0f;
 // bounds miss the box before anything else, so only triangles whose bounds meet it count. The
 // grid is made from the very corners the walks hand out; its answers keep a millimetre in hand
 // for the rounding of the query box, which is worked out here a little differently.
-bool Supported(const btConcaveShape& shape, btVector3& slack) {
-    constexpr float kRounding = 1e-3f;
-    slack = btVector3(kRounding, kRounding, kRounding);
+bool Supported(const btConcaveShape& shape) {
     if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
     if (shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
         return static_cast<const btHeightfieldTerrainShape&>(shape).getUpAxis() == 1;
     return false;
 }
-
-}  // namespace
-
-namespace {
 
 struct FieldAccess : btHeightfieldTerrainShape {
     static int Wide(const btHeightfieldTerrainShape& f) {
@@ -78,15 +78,13 @@ bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScal
 }  // namespace
 
 std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
-    btVector3 slack;
-    if (!Supported(shape, slack)) return nullptr;
+    if (!Supported(shape)) return nullptr;
     btVector3 lo, hi;
     shape.getAabb(btTransform::getIdentity(), lo, hi);
     if (!(lo.x() <= hi.x() && lo.z() <= hi.z())) return nullptr;
     auto grid = std::unique_ptr<ReachGrid>(new ReachGrid());
     grid->shape_ = &shape;
     grid->scaling_ = shape.getLocalScaling();
-    grid->slack_ = slack;
     if (shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
         // A height field's own cells, each holding the bounds of its two triangles.
         const auto& field = static_cast<const btHeightfieldTerrainShape&>(shape);
@@ -150,18 +148,12 @@ void ReachGrid::Size(int wide, int length) {
     wide_ = wide;
     long_ = length;
     cells_.assign(static_cast<size_t>(wide_) * long_, Cell{kNone, -kNone});
-    blocksWide_ = (wide_ + kBlock - 1) / kBlock;
-    const int blocksLong = (long_ + kBlock - 1) / kBlock;
-    blocks_.assign(static_cast<size_t>(blocksWide_) * blocksLong, Cell{kNone, -kNone});
 }
 
 void ReachGrid::Raise(int x, int z, float low, float high) {
     Cell& c = cells_[static_cast<size_t>(z) * wide_ + x];
     c.low = std::min(c.low, low);
     c.high = std::max(c.high, high);
-    Cell& b = blocks_[static_cast<size_t>(z / kBlock) * blocksWide_ + x / kBlock];
-    b.low = std::min(b.low, low);
-    b.high = std::max(b.high, high);
 }
 
 ReachGrid::Triangle ReachGrid::Describe(const btVector3& a, const btVector3& b, const btVector3& c) {
@@ -214,22 +206,16 @@ bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const
     // A box with no extent to speak of (or not a number) gets no answer.
     if (!(queryLo.x() <= queryHi.x() && queryLo.y() <= queryHi.y() && queryLo.z() <= queryHi.z()))
         return false;
-    const btVector3 lo = queryLo - slack_, hi = queryHi + slack_;
+    const btVector3 lo = queryLo - Rounding(), hi = queryHi + Rounding();
     int x0, x1, z0, z1;
     // Past the edges there is nothing.
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
     const float low = lo.y(), high = hi.y();
-    // Blocks first: most of the time the box is above everything in them.
-    for (int bz = z0 / kBlock; bz <= z1 / kBlock; ++bz)
-        for (int bx = x0 / kBlock; bx <= x1 / kBlock; ++bx) {
-            const Cell& block = blocks_[static_cast<size_t>(bz) * blocksWide_ + bx];
-            if (block.low > high || block.high < low) continue;
-            for (int z = std::max(z0, bz * kBlock); z <= std::min(z1, bz * kBlock + kBlock - 1); ++z) {
-                const Cell* row = &cells_[static_cast<size_t>(z) * wide_];
-                for (int x = std::max(x0, bx * kBlock); x <= std::min(x1, bx * kBlock + kBlock - 1); ++x)
-                    if (row[x].low <= high && row[x].high >= low) return false;
-            }
-        }
+    for (int z = z0; z <= z1; ++z) {
+        const Cell* row = &cells_[static_cast<size_t>(z) * wide_];
+        for (int x = x0; x <= x1; ++x)
+            if (row[x].low <= high && row[x].high >= low) return false;
+    }
     return true;
 }
 
@@ -269,7 +255,7 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
     if (!(probe.lo.x() <= probe.hi.x() && probe.lo.y() <= probe.hi.y() &&
           probe.lo.z() <= probe.hi.z()))
         return false;
-    const btVector3 lo = probe.lo - slack_, hi = probe.hi + slack_;
+    const btVector3 lo = probe.lo - Rounding(), hi = probe.hi + Rounding();
     int x0, x1, z0, z1;
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
     const auto* heights = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE

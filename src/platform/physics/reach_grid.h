@@ -74,16 +74,10 @@ private:
     const btConcaveShape* shape_ = nullptr;
     btVector3 scaling_;
     btVector3 origin_;  ///< the grid's corner (x, z)
-    /// How far past a triangle's bounds the shape's walk may still hand it out.
-    btVector3 slack_;
     float cellX_ = 1, cellZ_ = 1;  ///< metres a side
     float perCellX_ = 1, perCellZ_ = 1;
     int wide_ = 0, long_ = 0;
     std::vector<Cell> cells_;
-    /// The same for blocks of kBlock by kBlock cells.
-    static constexpr int kBlock = 8;
-    int blocksWide_ = 0;
-    std::vector<Cell> blocks_;
     /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it
     /// (cell i's are triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]); a height field's
     /// come from its corners.

@@ -36,6 +36,16 @@ float Denominator(const btRigidBody* body, const btVector3& point, const btVecto
     return body ? static_cast<float>(body->computeImpulseDenominator(point, direction)) : 0.0f;
 }
 
+// Bullet's applyImpulse step by step (its angular-factor test is on a pointer and always passes),
+// so that the compiler inlines it into the tyre rounds rather than calling it out of line.
+[[gnu::always_inline]] inline void Push(btRigidBody& body, const btVector3& impulse,
+                                        const btVector3& arm) {
+    if (body.getInvMass() != btScalar(0.)) {
+        body.applyCentralImpulse(impulse);
+        body.applyTorqueImpulse(arm.cross(impulse * body.getLinearFactor()));
+    }
+}
+
 // Spin inertia of a solid disc (kg m^2).
 float WheelInertia(float mass, float radius) {
     return std::max(0.5f * mass * radius * radius, 1e-3f);
@@ -56,6 +66,12 @@ struct WheelCollider::Contact {
     float bottomed = 0;  ///< metres the wheel is pressed past full compression
     float stretch = 0;   ///< metres the spring is compressed past its relaxed point
     float springImpulse = 0, stopImpulse = 0;  ///< this step's (N s)
+    // What every round of the spring and damper starts from; fixed for the step.
+    float springPush = 0;       ///< N s: the spring's push over the step at this travel
+    float gamma = 0;            ///< the spring's and damper's reach per m/s of approach
+    float dampDivisor = 0;      ///< 1 + gamma * kNormal
+    // The wheel's size for this step's rounds.
+    float r = 0, inertia = 0, rimShare = 0;
     // The tyre's axes, slips, limits and impulses of this step.
     btVector3 forward, side;
     float forwardSlip = 0, sidewaysSlip = 0;
@@ -75,20 +91,23 @@ struct WheelCollider::Contact {
         if (self) selfArm = apply - self->getCenterOfMassPosition();
         if (ground) groundArm = point - ground->getCenterOfMassPosition();
     }
-    /// The carried body's velocity at the apply point less the ground's at its point.
-    btVector3 Relative() const {
+    /// The carried body's velocity at the apply point less the ground's at its point. Inlined
+    /// into the rounds (with Apply below), so the contact's values stay in registers there.
+    [[gnu::always_inline]] btVector3 Relative() const {
         btVector3 v = moving ? moving->getVelocityInLocalPoint(movingArm) : btVector3(0, 0, 0);
-        if (groundBody && !ground) v -= ToBt(groundBody->GetPointVelocity(FromBt(point)));
-        return v - (ground ? ground->getVelocityInLocalPoint(groundArm) : btVector3(0, 0, 0));
+        if (ground) return v - ground->getVelocityInLocalPoint(groundArm);
+        // Less nothing is the same to the bit: static ground takes no subtraction.
+        if (groundBody) v -= ToBt(groundBody->GetPointVelocity(FromBt(point)));
+        return v;
     }
     float Denominator(const btVector3& direction) const {
         return redline::Denominator(self, apply, direction) +
                redline::Denominator(ground, point, direction);
     }
     /// Pushes the carried body at the apply point and the ground back at its point.
-    void Apply(const btVector3& impulse) const {
-        if (self) self->applyImpulse(impulse, selfArm);
-        if (ground) ground->applyImpulse(-impulse, groundArm);
+    [[gnu::always_inline]] void Apply(const btVector3& impulse) const {
+        if (self) Push(*self, impulse, selfArm);
+        if (ground) Push(*ground, -impulse, groundArm);
     }
 };
 
@@ -237,7 +256,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
         contact.distance = hit.distance - r;
         contact.collider = hit.collider;
         contact.active = true;
-        SolveSuspension(contact);
+        SolveSuspension(contact, dt);
         localContact_ = t.InverseTransformPoint(hit.point);
     }
 }
@@ -259,7 +278,7 @@ void WheelCollider::FinishGrip(float dt) {
     }
 }
 
-void WheelCollider::SolveSuspension(Contact& c) {
+void WheelCollider::SolveSuspension(Contact& c, float dt) {
     const float r = std::max(radius, 0.01f);
     const float travel = std::max(suspensionDistance, 0.0f);
     isGrounded = true;
@@ -271,19 +290,21 @@ void WheelCollider::SolveSuspension(Contact& c) {
     c.kNormal = c.Denominator(c.normal);
     c.bottomed = r - c.distance;
     c.load = 0;
+    // The spring and damper are implicit: the push is what spring and damper give for the travel
+    // and speed at the end of the step, solved over all wheels in a few rounds. That is stable
+    // for stiff springs on light bodies, and at rest the spring alone carries the weight.
+    const float k = std::max(suspensionSpring.spring, 0.0f);
+    c.gamma = dt * (k * dt + std::max(suspensionSpring.damper, 0.0f));
+    c.springPush = dt * k * c.stretch;
+    c.dampDivisor = 1.0f + c.gamma * c.kNormal;
 }
 
 void WheelCollider::Damp(float dt) {
     if (!contact_ || !contact_->active) return;
     Contact& c = *contact_;
     if (!(c.kNormal > 0)) return;
-    // The spring and damper are implicit: the push is what spring and damper give for the travel
-    // and speed at the end of the step, solved over all wheels in a few rounds. That is stable
-    // for stiff springs on light bodies, and at rest the spring alone carries the weight.
     const float approach = -static_cast<float>(c.Relative().dot(c.normal));  // m/s into the ground
-    const float k = std::max(suspensionSpring.spring, 0.0f);
-    const float gamma = dt * (k * dt + std::max(suspensionSpring.damper, 0.0f));
-    float delta = (dt * k * c.stretch + gamma * approach - c.springImpulse) / (1.0f + gamma * c.kNormal);
+    float delta = (c.springPush + c.gamma * approach - c.springImpulse) / c.dampDivisor;
     // The ground only pushes.
     delta = std::max(delta, -c.springImpulse);
     c.springImpulse += delta;
@@ -335,16 +356,19 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     c.kLong = c.Denominator(c.forward);
     c.kLat = c.Denominator(c.side);
     c.tyreImpulse = c.latImpulse = c.brakeImpulse = 0;
+    c.r = r;
+    c.inertia = inertia;
+    c.rimShare = r * r / inertia;
 }
 
 void WheelCollider::TyreRound(float dt) {
     if (!contact_ || !contact_->active) return;
     Contact& c = *contact_;
     // The grip follows the load as the suspension rounds find it.
-    c.tyreLimit = c.gripLong * c.load * dt;
-    c.latLimit = c.gripLat * c.load * dt;
-    const float r = std::max(radius, 0.01f);
-    const float inertia = WheelInertia(mass, r);
+    const float tyreLimit = c.tyreLimit = c.gripLong * c.load * dt;
+    const float latLimit = c.latLimit = c.gripLat * c.load * dt;
+    const float r = c.r;
+    const float inertia = c.inertia;
     // Along the tyre: brake and road share the wheel's spin. Solved together, not in turns (a
     // light wheel against a heavy body would take hundreds of turns to settle):
     //   held   - the brake can keep the wheel still while the tyre stops the contact point;
@@ -356,34 +380,42 @@ void WheelCollider::TyreRound(float dt) {
         spin_ = vLong / r;
         return;
     }
-    const float rimShare = r * r / inertia;
+    // The round's values are kept in locals: the pushes below write the bodies' velocities,
+    // which the compiler cannot tell apart from the contact's fields.
+    const float kLong = c.kLong;
+    const float brakeLimit = c.brakeLimit;
+    const float tyreImpulse = c.tyreImpulse;
+    const float brakeImpulse = c.brakeImpulse;
+    float spin = spin_;
     float tyreDelta = 0, brakeDelta = 0;
     bool held = false;
-    if (c.kLong > 1e-9f) {
-        const float tyre = std::clamp(c.tyreImpulse - vLong / c.kLong, -c.tyreLimit, c.tyreLimit);
-        tyreDelta = tyre - c.tyreImpulse;
-        brakeDelta = tyreDelta * r - spin_ * inertia;
-        held = std::fabs(c.brakeImpulse + brakeDelta) <= c.brakeLimit;
+    if (kLong > 1e-9f) {
+        const float tyre = std::clamp(tyreImpulse - vLong / kLong, -tyreLimit, tyreLimit);
+        tyreDelta = tyre - tyreImpulse;
+        brakeDelta = tyreDelta * r - spin * inertia;
+        held = std::fabs(brakeImpulse + brakeDelta) <= brakeLimit;
     }
     if (!held) {
-        const float brake = std::clamp(c.brakeImpulse + (c.kLong > 1e-9f ? brakeDelta : -spin_ * inertia),
-                                       -c.brakeLimit, c.brakeLimit);
-        brakeDelta = brake - c.brakeImpulse;
+        const float brake = std::clamp(brakeImpulse + (kLong > 1e-9f ? brakeDelta : -spin * inertia),
+                                       -brakeLimit, brakeLimit);
+        brakeDelta = brake - brakeImpulse;
         const float wanted =
-            (spin_ * r + brakeDelta * r / inertia - vLong) / (rimShare + std::max(c.kLong, 0.0f));
-        const float tyre = std::clamp(c.tyreImpulse + wanted, -c.tyreLimit, c.tyreLimit);
-        tyreDelta = tyre - c.tyreImpulse;
+            (spin * r + brakeDelta * r / inertia - vLong) / (c.rimShare + std::max(kLong, 0.0f));
+        const float tyre = std::clamp(tyreImpulse + wanted, -tyreLimit, tyreLimit);
+        tyreDelta = tyre - tyreImpulse;
     }
-    c.tyreImpulse += tyreDelta;
-    c.brakeImpulse += brakeDelta;
-    spin_ = held ? 0.0f : spin_ + (brakeDelta - tyreDelta * r) / inertia;
+    c.tyreImpulse = tyreImpulse + tyreDelta;
+    c.brakeImpulse = brakeImpulse + brakeDelta;
+    spin_ = held ? 0.0f : spin + (brakeDelta - tyreDelta * r) / inertia;
     c.Apply(c.forward * tyreDelta);
     // Across the tyre: what stops the sideways slide, within the sideways grip.
-    if (c.kLat > 0) {
+    const float kLat = c.kLat;
+    if (kLat > 0) {
+        const float latImpulse = c.latImpulse;
         const float vLat = static_cast<float>(c.Relative().dot(c.side));
-        const float lat = std::clamp(c.latImpulse - vLat / c.kLat, -c.latLimit, c.latLimit);
-        c.Apply(c.side * (lat - c.latImpulse));
+        const float lat = std::clamp(latImpulse - vLat / kLat, -latLimit, latLimit);
         c.latImpulse = lat;
+        c.Apply(c.side * (lat - latImpulse));
     }
 }
 

@@ -129,7 +129,7 @@ private:
     Rigidbody* FindBody(PhysicsWorld& world);
     bool InputsFinite() const;
     void SpinFree(float dt);
-    void SolveSuspension(Contact& contact);
+    void SolveSuspension(Contact& contact, float dt);
     void PrepareTyre(Contact& contact, float dt);
     void FinishContact(const Contact& contact);
     void AdvanceSpin(float dt);

@@ -37,13 +37,28 @@ float Denominator(const btRigidBody* body, const btVector3& point, const btVecto
 }
 
 // Bullet's applyImpulse step by step (its angular-factor test is on a pointer and always passes),
-// so that the compiler inlines it into the tyre rounds rather than calling it out of line.
+// so that the compiler inlines it into the tyre rounds rather than calling it out of line. A body
+// free along every axis has factors of exactly 1, and x * 1 is x to the bit: its push leaves the
+// factors out.
 [[gnu::always_inline]] inline void Push(btRigidBody& body, const btVector3& impulse,
-                                        const btVector3& arm) {
-    if (body.getInvMass() != btScalar(0.)) {
+                                        const btVector3& arm, bool free) {
+    if (body.getInvMass() == btScalar(0.)) return;
+    if (free) {
+        body.setLinearVelocity(body.getLinearVelocity() + impulse * body.getInvMass());
+        body.setAngularVelocity(body.getAngularVelocity() +
+                                body.getInvInertiaTensorWorld() * arm.cross(impulse));
+    } else {
         body.applyCentralImpulse(impulse);
         body.applyTorqueImpulse(arm.cross(impulse * body.getLinearFactor()));
     }
+}
+
+bool FreeAlongEveryAxis(const btRigidBody* body) {
+    if (!body) return false;
+    const btVector3& linear = body->getLinearFactor();
+    const btVector3& angular = body->getAngularFactor();
+    return linear.x() == 1 && linear.y() == 1 && linear.z() == 1 && angular.x() == 1 &&
+           angular.y() == 1 && angular.z() == 1;
 }
 
 // Spin inertia of a solid disc (kg m^2).
@@ -85,11 +100,15 @@ struct WheelCollider::Contact {
     /// before the rounds: the rounds change the bodies' velocities, and the bodies do not move
     /// until the world steps.
     btVector3 movingArm{0, 0, 0}, selfArm{0, 0, 0}, groundArm{0, 0, 0};
+    /// Whether each pushed body moves freely along every axis (its factors all 1).
+    bool selfFree = false, groundFree = false;
 
     void MeasureArms() {
         if (moving) movingArm = apply - moving->getCenterOfMassPosition();
         if (self) selfArm = apply - self->getCenterOfMassPosition();
         if (ground) groundArm = point - ground->getCenterOfMassPosition();
+        selfFree = FreeAlongEveryAxis(self);
+        groundFree = FreeAlongEveryAxis(ground);
     }
     /// The carried body's velocity at the apply point less the ground's at its point. Inlined
     /// into the rounds (with Apply below), so the contact's values stay in registers there.
@@ -106,8 +125,8 @@ struct WheelCollider::Contact {
     }
     /// Pushes the carried body at the apply point and the ground back at its point.
     [[gnu::always_inline]] void Apply(const btVector3& impulse) const {
-        if (self) Push(*self, impulse, selfArm);
-        if (ground) Push(*ground, -impulse, groundArm);
+        if (self) Push(*self, impulse, selfArm, selfFree);
+        if (ground) Push(*ground, -impulse, groundArm, groundFree);
     }
 };
 

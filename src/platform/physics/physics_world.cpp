@@ -93,10 +93,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     for (Rigidbody* body : bodies_) PreStepBody(*body, dt);
     for (WheelCollider* wheel : wheels_) wheel->Suspend(*this, dt);
     for (WheelCollider* wheel : wheels_) wheel->PrepareGrip(dt);
-    for (int round = 0; round < kWheelRounds; ++round) {
-        for (WheelCollider* wheel : wheels_) wheel->Damp(dt);
-        for (WheelCollider* wheel : wheels_) wheel->TyreRound(dt);
-    }
+    WheelCollider::Rounds(wheels_, kWheelRounds, dt);
     for (WheelCollider* wheel : wheels_) wheel->FinishGrip(dt);
     bullet_->world.stepSimulation(dt, 0, dt);
     SettleStaticWorld();

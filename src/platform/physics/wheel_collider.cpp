@@ -318,7 +318,7 @@ void WheelCollider::SolveSuspension(Contact& c, float dt) {
     c.dampDivisor = 1.0f + c.gamma * c.kNormal;
 }
 
-void WheelCollider::Damp(float dt) {
+[[gnu::always_inline]] inline void WheelCollider::Damp(float dt) {
     if (!contact_ || !contact_->active) return;
     Contact& c = *contact_;
     if (!(c.kNormal > 0)) return;
@@ -380,7 +380,7 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     c.rimShare = r * r / inertia;
 }
 
-void WheelCollider::TyreRound(float dt) {
+[[gnu::always_inline]] inline void WheelCollider::TyreRound(float dt) {
     if (!contact_ || !contact_->active) return;
     Contact& c = *contact_;
     // The grip follows the load as the suspension rounds find it.
@@ -435,6 +435,14 @@ void WheelCollider::TyreRound(float dt) {
         const float lat = std::clamp(latImpulse - vLat / kLat, -latLimit, latLimit);
         c.latImpulse = lat;
         c.Apply(c.side * (lat - latImpulse));
+    }
+}
+
+void WheelCollider::Rounds(std::span<WheelCollider* const> wheels, int rounds, float dt) {
+    // Here rather than in the world, so that each round's work is inlined into the loops.
+    for (int round = 0; round < rounds; ++round) {
+        for (WheelCollider* wheel : wheels) wheel->Damp(dt);
+        for (WheelCollider* wheel : wheels) wheel->TyreRound(dt);
     }
 }
 

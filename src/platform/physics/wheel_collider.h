@@ -10,6 +10,7 @@
 // limit each other.
 
 #include <memory>
+#include <span>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -110,12 +111,11 @@ class WheelCollider final : public Component {
     /// wheel so sees the body as all the others leave it, not half-way (one spring's push alone
     /// tilts the body).
     void Suspend(PhysicsWorld& world, float dt);
-    /// One round of the springs and dampers, then one of the tyres; the world runs a few rounds
-    /// over all wheels between PrepareGrip and FinishGrip.
-    void Damp(float dt);
     /// The tyres: slips and grip, the rounds, then the report.
     void PrepareGrip(float dt);
-    void TyreRound(float dt);
+    /// `rounds` rounds over all the wheels, run between PrepareGrip and FinishGrip: in each, every
+    /// spring and damper pushes, then every tyre grips.
+    static void Rounds(std::span<WheelCollider* const> wheels, int rounds, float dt);
     void FinishGrip(float dt);
     /// Leaves the body it carried (the world calls it when the wheel leaves).
     void Detach();
@@ -130,6 +130,9 @@ private:
     bool InputsFinite() const;
     void SpinFree(float dt);
     void SolveSuspension(Contact& contact, float dt);
+    /// One round of a wheel's spring and damper, and one of its tyre (inlined into Rounds).
+    void Damp(float dt);
+    void TyreRound(float dt);
     void PrepareTyre(Contact& contact, float dt);
     void FinishContact(const Contact& contact);
     void AdvanceSpin(float dt);

@@ -202,11 +202,17 @@ Rigidbody* WheelCollider::FindBody(PhysicsWorld& world) {
 }
 
 bool WheelCollider::InputsFinite() const {
-    for (float f : {motorTorque, brakeTorque, steerAngle, radius, mass, wheelDampingRate,
-                    suspensionDistance, forceAppPointDistance, suspensionSpring.spring,
-                    suspensionSpring.damper, suspensionSpring.targetPosition})
-        if (!std::isfinite(f)) return false;
-    return IsFinite(center);
+    // x - x is 0 for every finite x and NaN for an infinity or a NaN, so one sum tells them all.
+    const float probe =
+        (motorTorque - motorTorque) + (brakeTorque - brakeTorque) + (steerAngle - steerAngle) +
+        (radius - radius) + (mass - mass) + (wheelDampingRate - wheelDampingRate) +
+        (suspensionDistance - suspensionDistance) +
+        (forceAppPointDistance - forceAppPointDistance) +
+        (suspensionSpring.spring - suspensionSpring.spring) +
+        (suspensionSpring.damper - suspensionSpring.damper) +
+        (suspensionSpring.targetPosition - suspensionSpring.targetPosition) +
+        (center.x - center.x) + (center.y - center.y) + (center.z - center.z);
+    return probe == 0;
 }
 
 void WheelCollider::ClearContact() {

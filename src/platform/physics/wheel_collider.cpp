@@ -40,13 +40,18 @@ float Denominator(const btRigidBody* body, const btVector3& point, const btVecto
 // so that the compiler inlines it into the tyre rounds rather than calling it out of line. A body
 // free along every axis has factors of exactly 1, and x * 1 is x to the bit: its push leaves the
 // factors out.
+[[gnu::always_inline]] inline void PushFree(btRigidBody& body, const btVector3& impulse,
+                                            const btVector3& arm) {
+    body.setLinearVelocity(body.getLinearVelocity() + impulse * body.getInvMass());
+    body.setAngularVelocity(body.getAngularVelocity() +
+                            body.getInvInertiaTensorWorld() * arm.cross(impulse));
+}
+
 [[gnu::always_inline]] inline void Push(btRigidBody& body, const btVector3& impulse,
                                         const btVector3& arm, bool free) {
     if (body.getInvMass() == btScalar(0.)) return;
     if (free) {
-        body.setLinearVelocity(body.getLinearVelocity() + impulse * body.getInvMass());
-        body.setAngularVelocity(body.getAngularVelocity() +
-                                body.getInvInertiaTensorWorld() * arm.cross(impulse));
+        PushFree(body, impulse, arm);
     } else {
         body.applyCentralImpulse(impulse);
         body.applyTorqueImpulse(arm.cross(impulse * body.getLinearFactor()));
@@ -102,6 +107,9 @@ struct WheelCollider::Contact {
     btVector3 movingArm{0, 0, 0}, selfArm{0, 0, 0}, groundArm{0, 0, 0};
     /// Whether each pushed body moves freely along every axis (its factors all 1).
     bool selfFree = false, groundFree = false;
+    /// The common case, which the rounds take without a test per push: the carried body, free
+    /// along every axis and with mass, alone on ground that does not move.
+    bool lone = false;
 
     void MeasureArms() {
         if (moving) movingArm = apply - moving->getCenterOfMassPosition();
@@ -109,10 +117,14 @@ struct WheelCollider::Contact {
         if (ground) groundArm = point - ground->getCenterOfMassPosition();
         selfFree = FreeAlongEveryAxis(self);
         groundFree = FreeAlongEveryAxis(ground);
+        lone = self && moving == self && !ground && !groundBody && selfFree &&
+               self->getInvMass() != btScalar(0.);
     }
     /// The carried body's velocity at the apply point less the ground's at its point. Inlined
     /// into the rounds (with Apply below), so the contact's values stay in registers there.
+    template <bool kLone>
     [[gnu::always_inline]] btVector3 Relative() const {
+        if constexpr (kLone) return self->getVelocityInLocalPoint(movingArm);
         btVector3 v = moving ? moving->getVelocityInLocalPoint(movingArm) : btVector3(0, 0, 0);
         if (ground) return v - ground->getVelocityInLocalPoint(groundArm);
         // Less nothing is the same to the bit: static ground takes no subtraction.
@@ -124,7 +136,12 @@ struct WheelCollider::Contact {
                redline::Denominator(ground, point, direction);
     }
     /// Pushes the carried body at the apply point and the ground back at its point.
+    template <bool kLone>
     [[gnu::always_inline]] void Apply(const btVector3& impulse) const {
+        if constexpr (kLone) {
+            PushFree(*self, impulse, selfArm);
+            return;
+        }
         if (self) Push(*self, impulse, selfArm, selfFree);
         if (ground) Push(*ground, -impulse, groundArm, groundFree);
     }
@@ -324,11 +341,11 @@ void WheelCollider::SolveSuspension(Contact& c, float dt) {
     c.dampDivisor = 1.0f + c.gamma * c.kNormal;
 }
 
-[[gnu::always_inline]] inline void WheelCollider::Damp(float dt) {
-    if (!contact_ || !contact_->active) return;
-    Contact& c = *contact_;
+template <bool kLone>
+[[gnu::always_inline]] inline void WheelCollider::Damp(Contact& c, float dt) {
     if (!(c.kNormal > 0)) return;
-    const float approach = -static_cast<float>(c.Relative().dot(c.normal));  // m/s into the ground
+    // m/s into the ground
+    const float approach = -static_cast<float>(c.Relative<kLone>().dot(c.normal));
     float delta = (c.springPush + c.gamma * approach - c.springImpulse) / c.dampDivisor;
     // The ground only pushes.
     delta = std::max(delta, -c.springImpulse);
@@ -342,7 +359,7 @@ void WheelCollider::SolveSuspension(Contact& c, float dt) {
         c.stopImpulse += stop;
         applied += stop;
     }
-    c.Apply(c.normal * applied);
+    c.Apply<kLone>(c.normal * applied);
     c.load = (c.springImpulse + c.stopImpulse) / dt;
 }
 
@@ -358,7 +375,7 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     c.forward = forward.normalized();
     c.side = c.normal.cross(c.forward);
 
-    const btVector3 v = c.Relative();
+    const btVector3 v = c.Relative<false>();
     const float vLong = static_cast<float>(v.dot(c.forward));
     const float vLat = static_cast<float>(v.dot(c.side));
     const float inertia = WheelInertia(mass, r);
@@ -386,9 +403,8 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     c.rimShare = r * r / inertia;
 }
 
-[[gnu::always_inline]] inline void WheelCollider::TyreRound(float dt) {
-    if (!contact_ || !contact_->active) return;
-    Contact& c = *contact_;
+template <bool kLone>
+[[gnu::always_inline]] inline void WheelCollider::TyreRound(Contact& c, float dt) {
     // The grip follows the load as the suspension rounds find it.
     const float tyreLimit = c.tyreLimit = c.gripLong * c.load * dt;
     const float latLimit = c.latLimit = c.gripLat * c.load * dt;
@@ -398,8 +414,8 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     // light wheel against a heavy body would take hundreds of turns to settle):
     //   held   - the brake can keep the wheel still while the tyre stops the contact point;
     //   turning - otherwise the brake gives what it can and the tyre matches rim and road.
-    const float vLong = static_cast<float>(c.Relative().dot(c.forward));
-    if (!c.self && !c.ground) {
+    const float vLong = static_cast<float>(c.Relative<kLone>().dot(c.forward));
+    if (!kLone && !c.self && !c.ground) {
         // Nothing here can be pushed (a body moved by code, as a replay moves it, on still
         // ground): the wheel just rolls with the road.
         spin_ = vLong / r;
@@ -432,23 +448,33 @@ void WheelCollider::PrepareTyre(Contact& c, float dt) {
     c.tyreImpulse = tyreImpulse + tyreDelta;
     c.brakeImpulse = brakeImpulse + brakeDelta;
     spin_ = held ? 0.0f : spin + (brakeDelta - tyreDelta * r) / inertia;
-    c.Apply(c.forward * tyreDelta);
+    c.Apply<kLone>(c.forward * tyreDelta);
     // Across the tyre: what stops the sideways slide, within the sideways grip.
     const float kLat = c.kLat;
     if (kLat > 0) {
         const float latImpulse = c.latImpulse;
-        const float vLat = static_cast<float>(c.Relative().dot(c.side));
+        const float vLat = static_cast<float>(c.Relative<kLone>().dot(c.side));
         const float lat = std::clamp(latImpulse - vLat / kLat, -latLimit, latLimit);
         c.latImpulse = lat;
-        c.Apply(c.side * (lat - latImpulse));
+        c.Apply<kLone>(c.side * (lat - latImpulse));
     }
 }
 
 void WheelCollider::Rounds(std::span<WheelCollider* const> wheels, int rounds, float dt) {
     // Here rather than in the world, so that each round's work is inlined into the loops.
     for (int round = 0; round < rounds; ++round) {
-        for (WheelCollider* wheel : wheels) wheel->Damp(dt);
-        for (WheelCollider* wheel : wheels) wheel->TyreRound(dt);
+        for (WheelCollider* wheel : wheels) {
+            Contact* c = wheel->contact_.get();
+            if (!c || !c->active) continue;
+            if (c->lone) wheel->Damp<true>(*c, dt);
+            else wheel->Damp<false>(*c, dt);
+        }
+        for (WheelCollider* wheel : wheels) {
+            Contact* c = wheel->contact_.get();
+            if (!c || !c->active) continue;
+            if (c->lone) wheel->TyreRound<true>(*c, dt);
+            else wheel->TyreRound<false>(*c, dt);
+        }
     }
 }
 

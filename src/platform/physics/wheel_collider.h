@@ -130,9 +130,12 @@ private:
     bool InputsFinite() const;
     void SpinFree(float dt);
     void SolveSuspension(Contact& contact, float dt);
-    /// One round of a wheel's spring and damper, and one of its tyre (inlined into Rounds).
-    void Damp(float dt);
-    void TyreRound(float dt);
+    /// One round of a wheel's spring and damper, and one of its tyre (inlined into Rounds; the
+    /// template argument says the contact is the common one, see Contact::lone).
+    template <bool kLone>
+    void Damp(Contact& contact, float dt);
+    template <bool kLone>
+    void TyreRound(Contact& contact, float dt);
     void PrepareTyre(Contact& contact, float dt);
     void FinishContact(const Contact& contact);
     void AdvanceSpin(float dt);

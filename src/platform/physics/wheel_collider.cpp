@@ -36,17 +36,18 @@ float Denominator(const btRigidBody* body, const btVector3& point, const btVecto
     return body ? static_cast<float>(body->computeImpulseDenominator(point, direction)) : 0.0f;
 }
 
-// Bullet's applyImpulse step by step (its angular-factor test is on a pointer and always passes),
-// so that the compiler inlines it into the tyre rounds rather than calling it out of line. A body
-// free along every axis has factors of exactly 1, and x * 1 is x to the bit: its push leaves the
-// factors out.
+// A push on a body free along every axis. Bullet's applyImpulse multiplies by the body's linear
+// and angular factors, which are then exactly 1, and x * 1 is x to the bit: this is its sum
+// without them, added in place as it adds (Bullet's setters would also count a change).
 [[gnu::always_inline]] inline void PushFree(btRigidBody& body, const btVector3& impulse,
                                             const btVector3& arm) {
-    body.setLinearVelocity(body.getLinearVelocity() + impulse * body.getInvMass());
-    body.setAngularVelocity(body.getAngularVelocity() +
-                            body.getInvInertiaTensorWorld() * arm.cross(impulse));
+    const_cast<btVector3&>(body.getLinearVelocity()) += impulse * body.getInvMass();
+    const_cast<btVector3&>(body.getAngularVelocity()) +=
+        body.getInvInertiaTensorWorld() * arm.cross(impulse);
 }
 
+// Bullet's applyImpulse step by step (its angular-factor test is on a pointer and always passes),
+// so that the compiler inlines it into the tyre rounds rather than calling it out of line.
 [[gnu::always_inline]] inline void Push(btRigidBody& body, const btVector3& impulse,
                                         const btVector3& arm, bool free) {
     if (body.getInvMass() == btScalar(0.)) return;

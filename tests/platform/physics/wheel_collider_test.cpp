@@ -347,14 +347,22 @@ TEST_F(WheelRigTest, BadWheelInputIsRefusedOnceAndDoesNotPoisonTheBody) {
     LogCapture log;
     ASSERT_TRUE(LoadSceneText(Scene({Ground(), Rig(200, Bike(), true)})));
     Steps(50);
-    Wheel("Rear")->motorTorque = std::nanf("");
-    Steps(20);
-    EXPECT_TRUE(log.ContainsPart("WheelCollider on Rig/Rear: a setting or input is not a number"));
-    EXPECT_TRUE(std::isfinite(Rig()->Position().y));
-    EXPECT_TRUE(std::isfinite(Wheel("Rear")->rpm));
-    Wheel("Rear")->motorTorque = 0;
-    Steps(100);
-    EXPECT_NEAR(Rig()->Position().y, 0.9f - kTarget * kTravel - 981.0f / kSpring, 0.01f);
+    WheelCollider& rear = *Wheel("Rear");
+    for (const float bad : {std::nanf(""), kInfinity, -kInfinity}) {
+        for (float* input : {&rear.motorTorque, &rear.center.y}) {
+            SCOPED_TRACE(testing::Message() << bad << (input == &rear.center.y ? " centre" : ""));
+            log.Clear();
+            const float good = *input;
+            *input = bad;
+            Steps(20);
+            EXPECT_TRUE(log.ContainsPart("WheelCollider on Rig/Rear: a setting or input is not a number"));
+            EXPECT_TRUE(std::isfinite(Rig()->Position().y));
+            EXPECT_TRUE(std::isfinite(rear.rpm));
+            *input = good;
+            Steps(100);
+            EXPECT_NEAR(Rig()->Position().y, 0.9f - kTarget * kTravel - 981.0f / kSpring, 0.01f);
+        }
+    }
 }
 
 TEST_F(WheelRigTest, SameInputsGiveTheSamePosesBitForBit) {

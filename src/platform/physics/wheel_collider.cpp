@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
@@ -462,19 +463,46 @@ template <bool kLone>
 }
 
 void WheelCollider::Rounds(std::span<WheelCollider* const> wheels, int rounds, float dt) {
+    // The touching wheels, in the order the rounds take them (kept between steps; main thread).
+    struct Touching {
+        WheelCollider* wheel;
+        Contact* contact;
+        size_t turn;  ///< how many of its body's wheels come before it
+    };
+    static std::vector<Touching> order, byBody;
+    order.clear();
+    bool coupled = false;
+    size_t turns = 0;
+    for (WheelCollider* wheel : wheels) {
+        Contact* c = wheel->contact_.get();
+        if (!c || !c->active) continue;
+        size_t turn = 0;
+        for (const Touching& before : order) turn += before.contact->moving == c->moving;
+        turns = std::max(turns, turn + 1);
+        order.push_back({wheel, c, turn});
+        coupled = coupled || c->ground;
+    }
+    // A wheel reads and pushes only the body it carries unless its ground is a body that can be
+    // pushed. Without such a wheel, the bodies' sums do not meet, and any order that keeps each
+    // body's own wheels in turn gives the same bits. Taking every body's first wheel, then every
+    // body's second, and so on puts independent work side by side, which the processor overlaps
+    // (each wheel's round is a chain of divisions).
+    if (!coupled && turns > 1) {
+        byBody.clear();
+        for (size_t turn = 0; turn < turns; ++turn)
+            for (const Touching& t : order)
+                if (t.turn == turn) byBody.push_back(t);
+        order.swap(byBody);
+    }
     // Here rather than in the world, so that each round's work is inlined into the loops.
     for (int round = 0; round < rounds; ++round) {
-        for (WheelCollider* wheel : wheels) {
-            Contact* c = wheel->contact_.get();
-            if (!c || !c->active) continue;
-            if (c->lone) wheel->Damp<true>(*c, dt);
-            else wheel->Damp<false>(*c, dt);
+        for (const Touching& t : order) {
+            if (t.contact->lone) t.wheel->Damp<true>(*t.contact, dt);
+            else t.wheel->Damp<false>(*t.contact, dt);
         }
-        for (WheelCollider* wheel : wheels) {
-            Contact* c = wheel->contact_.get();
-            if (!c || !c->active) continue;
-            if (c->lone) wheel->TyreRound<true>(*c, dt);
-            else wheel->TyreRound<false>(*c, dt);
+        for (const Touching& t : order) {
+            if (t.contact->lone) t.wheel->TyreRound<true>(*t.contact, dt);
+            else t.wheel->TyreRound<false>(*t.contact, dt);
         }
     }
 }

@@ -355,7 +355,8 @@ TEST_F(WheelRigTest, BadWheelInputIsRefusedOnceAndDoesNotPoisonTheBody) {
             const float good = *input;
             *input = bad;
             Steps(20);
-            EXPECT_TRUE(log.ContainsPart("WheelCollider on Rig/Rear: a setting or input is not a number"));
+            EXPECT_TRUE(log.ContainsPart(
+                "WheelCollider on Rig/Rear: a setting or input is not a number"));
             EXPECT_TRUE(std::isfinite(Rig()->Position().y));
             EXPECT_TRUE(std::isfinite(rear.rpm));
             *input = good;

@@ -92,6 +92,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     rt.actor.kind = PhysicsActor::Kind::Body;
     rt.actor.body = &body;
     rt.actor.children = &rt.children;
+    rt.actor.boundsRound = 0;  // rounds are counted per world
     rt.compound = std::make_unique<btCompoundShape>(true, 4);
     rt.syncedPosition = body.GetTransform().Position();
     rt.syncedRotation = body.GetTransform().Rotation();

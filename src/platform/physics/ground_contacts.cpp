@@ -60,7 +60,7 @@ bool EachPartClear(const ReachGrid& reach, const btCompoundShape& compound,
 // part dropped (the query box is the part's bounds in the ground's axes, widened by the ground's
 // margin and the manifold's breaking distance, as Bullet widens it).
 bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
-                   const btCollisionObject& ground) {
+                   const btCollisionObject& ground, uint64_t round) {
     const ReachGrid* reach = ReachOf(ground);
     if (!reach || !pair.m_algorithm ||
         typeid(*pair.m_algorithm) != typeid(btCompoundCollisionAlgorithm))
@@ -74,7 +74,18 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     // The whole body's bounds in the ground's axes hold every part's (a ground that is not
     // turned, as a track's are, only shifts them).
     btVector3 lo, hi, bodyMin, bodyMax;
-    compound.getAabb(bodyPose, bodyMin, bodyMax);
+    PhysicsActor* actor = ActorOf(&body);
+    if (actor && actor->boundsRound == round) {
+        bodyMin = actor->boundsMin;
+        bodyMax = actor->boundsMax;
+    } else {
+        compound.getAabb(bodyPose, bodyMin, bodyMax);
+        if (actor) {
+            actor->boundsRound = round;
+            actor->boundsMin = bodyMin;
+            actor->boundsMax = bodyMax;
+        }
+    }
     if (groundPose.getBasis() == btMatrix3x3::getIdentity()) {
         lo = bodyMin - groundPose.getOrigin();
         hi = bodyMax - groundPose.getOrigin();
@@ -121,11 +132,11 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
 }  // namespace
 
 bool NothingToMeetOnTheGround(const btBroadphasePair& pair, const btCollisionObject& a,
-                              const btCollisionObject& b) {
+                              const btCollisionObject& b, uint64_t round) {
     const bool bodyA = a.getCollisionShape()->isCompound() && btRigidBody::upcast(&a);
     const bool bodyB = b.getCollisionShape()->isCompound() && btRigidBody::upcast(&b);
-    if (bodyA && b.getCollisionShape()->isConcave()) return NothingToMeet(pair, a, b);
-    if (bodyB && a.getCollisionShape()->isConcave()) return NothingToMeet(pair, b, a);
+    if (bodyA && b.getCollisionShape()->isConcave()) return NothingToMeet(pair, a, b, round);
+    if (bodyB && a.getCollisionShape()->isConcave()) return NothingToMeet(pair, b, a, round);
     return false;
 }
 

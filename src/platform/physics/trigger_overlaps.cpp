@@ -252,7 +252,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
     if (triggerA && triggerB) return;
     const btCollisionObject* volume = triggerA ? a : b;
     const btCollisionObject* other = triggerA ? b : a;
-    if (!(triggerA || triggerB) && NothingToMeetOnTheGround(pair, *a, *b)) return;
+    if (!(triggerA || triggerB) && NothingToMeetOnTheGround(pair, *a, *b, dispatcher.round)) return;
     if (!(triggerA || triggerB) || !volume->getCollisionShape()->isConvex() ||
         !ConvexParts(*other))
         return btCollisionDispatcher::defaultNearCallback(pair, bulletDispatcher, info);
@@ -271,6 +271,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
     : btCollisionDispatcher(configuration) {
     setNearCallback(&NearCallback);
+}
+
+void ContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                                  const btDispatcherInfo& info,
+                                                  btDispatcher* dispatcher) {
+    ++round;
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
 
 }  // namespace redline

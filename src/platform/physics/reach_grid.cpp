@@ -50,12 +50,25 @@ struct Fill final : btTriangleCallback {
     ReachGrid& grid;
 };
 
+// A probe's box widened by what is kept in hand, and how far beyond a triangle's plane the part
+// must lie (worked out once per probe rather than once per triangle: the same sums).
+struct Reach {
+    btScalar loX, hiX, loY, hiY, loZ, hiZ;
+    btScalar beyond;
+};
+
+Reach Widened(const ReachGrid::Probe& probe, btScalar inHand) {
+    return {probe.lo.x() - inHand, probe.hi.x() + inHand, probe.lo.y() - inHand,
+            probe.hi.y() + inHand, probe.lo.z() - inHand, probe.hi.z() + inHand,
+            probe.threshold + inHand};
+}
+
 // Whether Bullet's contact step drops the triangle at once for this part: its bounds miss the
-// part's box, or the part lies beyond the threshold on one side of the triangle's plane.
-bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScalar inHand) {
-    if (t.lo.x() > probe.hi.x() + inHand || t.hi.x() < probe.lo.x() - inHand ||
-        t.lo.y() > probe.hi.y() + inHand || t.hi.y() < probe.lo.y() - inHand ||
-        t.lo.z() > probe.hi.z() + inHand || t.hi.z() < probe.lo.z() - inHand)
+// part's box (height first: a part over a road lies above the triangles under it), or the part
+// lies beyond the threshold on one side of the triangle's plane.
+inline bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, const Reach& r) {
+    if (t.hi.y() < r.loY || t.lo.y() > r.hiY || t.lo.x() > r.hiX || t.hi.x() < r.loX ||
+        t.lo.z() > r.hiZ || t.hi.z() < r.loZ)
         return true;
     if (t.normal.isZero()) return false;
     btScalar low, high;
@@ -71,8 +84,7 @@ bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScal
         low = middle - reach;
         high = middle + reach;
     }
-    const btScalar beyond = probe.threshold + inHand;
-    return t.plane - high > beyond || low - t.plane > beyond;
+    return t.plane - high > r.beyond || low - t.plane > r.beyond;
 }
 
 }  // namespace
@@ -120,24 +132,26 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
     Fill fill(*grid);
     const btVector3 beyond(1, 1, 1);
     shape.processAllTriangles(&fill, lo - beyond, hi + beyond);
-    // Each triangle listed in every cell its bounds reach into.
-    grid->cellStart_.assign(grid->cells_.size() + 1, 0);
-    const auto eachCell = [&](Triangle& t, auto&& visit) {
+    // Each triangle listed in every cell its bounds reach into, in the cell's group for where
+    // the triangle's bounds begin.
+    grid->cellStart_.assign(4 * grid->cells_.size() + 1, 0);
+    const auto eachCell = [&](const Triangle& t, auto&& visit) {
         int x0, x1, z0, z1;
         if (!grid->Span(t.lo, t.hi, x0, x1, z0, z1)) return;
-        t.firstX = x0;
-        t.firstZ = z0;
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) visit(static_cast<size_t>(z) * grid->wide_ + x);
+            for (int x = x0; x <= x1; ++x) {
+                const int group = x > x0 ? (z > z0 ? 3 : 2) : (z > z0 ? 0 : 1);
+                visit(4 * (static_cast<size_t>(z) * grid->wide_ + x) + group);
+            }
     };
-    for (Triangle& t : grid->triangles_)
-        eachCell(t, [&](size_t cell) { ++grid->cellStart_[cell + 1]; });
+    for (const Triangle& t : grid->triangles_)
+        eachCell(t, [&](size_t slot) { ++grid->cellStart_[slot + 1]; });
     for (size_t i = 1; i < grid->cellStart_.size(); ++i)
         grid->cellStart_[i] += grid->cellStart_[i - 1];
     grid->triangleIndex_.resize(grid->cellStart_.back());
     std::vector<uint32_t> next(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
     for (uint32_t i = 0; i < grid->triangles_.size(); ++i)
-        eachCell(grid->triangles_[i], [&](size_t cell) { grid->triangleIndex_[next[cell]++] = i; });
+        eachCell(grid->triangles_[i], [&](size_t slot) { grid->triangleIndex_[next[slot]++] = i; });
     return grid;
 }
 
@@ -258,6 +272,7 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
     const btVector3 lo = probe.lo - Rounding(), hi = probe.hi + Rounding();
     int x0, x1, z0, z1;
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
+    const Reach reach = Widened(probe, kInHand);
     const auto* heights = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE
                               ? static_cast<const btHeightfieldTerrainShape*>(shape_)
                               : nullptr;
@@ -275,15 +290,17 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
                 heights->getVertex(x + 1, z + 1, c11);
                 for (const Triangle& t : {Describe(c00, c01, c11), Describe(c00, c11, c10),
                                           Describe(c00, c01, c10), Describe(c10, c01, c11)})
-                    if (!Dropped(t, probe, kInHand)) return false;
+                    if (!Dropped(t, probe, reach)) return false;
                 continue;
             }
-            for (uint32_t k = cellStart_[index]; k < cellStart_[index + 1]; ++k) {
-                const Triangle& t = triangles_[triangleIndex_[k]];
-                // A triangle over several cells is looked at in the first of them the box covers.
-                if (std::max(t.firstX, x0) != x || std::max(t.firstZ, z0) != z) continue;
-                if (!Dropped(t, probe, kInHand)) return false;
-            }
+            // A triangle over several cells is looked at in the first of them the box covers:
+            // those that begin in a lower row only in the box's first row, those that begin in a
+            // lower column only in its first column.
+            const uint32_t* group = &cellStart_[4 * index];
+            const uint32_t begin = z == z0 ? group[0] : group[1];
+            const uint32_t end = x == x0 ? (z == z0 ? group[4] : group[3]) : group[2];
+            for (uint32_t k = begin; k < end; ++k)
+                if (!Dropped(triangles_[triangleIndex_[k]], probe, reach)) return false;
         }
     return true;
 }

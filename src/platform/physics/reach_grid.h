@@ -56,7 +56,6 @@ public:
         btVector3 lo, hi;      ///< bounds
         btVector3 normal;      ///< unit; zero for a sliver without a plane
         btScalar plane = 0;    ///< normal . corner
-        int firstX = 0, firstZ = 0;  ///< the cell its bounds begin in (clamped to the grid)
     };
     /// A triangle (while the grid is made).
     void Add(const btVector3* corners);
@@ -78,9 +77,13 @@ private:
     float perCellX_ = 1, perCellZ_ = 1;
     int wide_ = 0, long_ = 0;
     std::vector<Cell> cells_;
-    /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it
-    /// (cell i's are triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]); a height field's
-    /// come from its corners.
+    /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it; a
+    /// height field's come from its corners. A box over several cells looks at a triangle in the
+    /// first of them that the triangle reaches into, so each cell's list comes in four groups:
+    /// those that begin in a cell with a lower z only, those that begin in this cell, those that
+    /// begin in a cell with a lower x only, and those that begin lower in both (by the first cell
+    /// of the triangle's bounds, clamped to the grid). Group g of cell i is
+    /// triangleIndex_[cellStart_[4 i + g] .. cellStart_[4 i + g + 1]].
     std::vector<Triangle> triangles_;
     std::vector<uint32_t> cellStart_, triangleIndex_;
     mutable bool boundsKept_ = false;

@@ -41,6 +41,13 @@ struct FieldAccess : btHeightfieldTerrainShape {
     static int Long(const btHeightfieldTerrainShape& f) {
         return f.*(&FieldAccess::m_heightStickLength);
     }
+    // Whether Bullet cuts cell (x, j) from corner (x, j) to corner (x + 1, j + 1), as its walk of
+    // the triangles decides it (the other cut runs from (x + 1, j) to (x, j + 1)).
+    static bool Flipped(const btHeightfieldTerrainShape& f, int x, int j) {
+        return f.*(&FieldAccess::m_flipQuadEdges) ||
+               (f.*(&FieldAccess::m_useDiamondSubdivision) && !((j + x) & 1)) ||
+               (f.*(&FieldAccess::m_useZigzagSubdivision) && !(j & 1));
+    }
 };
 
 // Each triangle into the grid.
@@ -282,15 +289,18 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
             const Cell& cell = cells_[index];
             if (cell.low > hi.y() || cell.high < lo.y()) continue;
             if (heights) {
-                // Whichever way the cell is cut, both of its triangles must be dropped.
+                // Both of the cell's triangles, cut the way Bullet cuts it, must be dropped.
                 btVector3 c00, c01, c10, c11;
                 heights->getVertex(x, z, c00);
                 heights->getVertex(x, z + 1, c01);
                 heights->getVertex(x + 1, z, c10);
                 heights->getVertex(x + 1, z + 1, c11);
-                for (const Triangle& t : {Describe(c00, c01, c11), Describe(c00, c11, c10),
-                                          Describe(c00, c01, c10), Describe(c10, c01, c11)})
-                    if (!Dropped(t, probe, reach)) return false;
+                const bool flipped = FieldAccess::Flipped(*heights, x, z);
+                if (!Dropped(flipped ? Describe(c00, c01, c11) : Describe(c00, c01, c10), probe,
+                             reach) ||
+                    !Dropped(flipped ? Describe(c00, c11, c10) : Describe(c10, c01, c11), probe,
+                             reach))
+                    return false;
                 continue;
             }
             // A triangle over several cells is looked at in the first of them the box covers:

@@ -6,6 +6,7 @@
 // leave it. The ground's reach grid (reach_grid.h) tells that without the walk.
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <optional>
@@ -22,6 +23,38 @@ struct CompoundAccess : btCompoundCollisionAlgorithm {
         return algorithm.*(&CompoundAccess::m_compoundShapeRevision);
     }
 };
+
+// A part's algorithm against the ground keeps its one manifold in its triangle callback, a member
+// Bullet does not show; getAllContactManifolds hands it out through a virtual call and an array.
+// An explicit instantiation may name a private member: this one hands out a pointer to it.
+template <typename Tag, typename Tag::Type Member>
+struct Reveal {
+    friend typename Tag::Type Revealed(Tag) { return Member; }
+};
+struct TriangleCallbackTag {
+    using Type = btConvexTriangleCallback btConvexConcaveCollisionAlgorithm::*;
+    friend Type Revealed(TriangleCallbackTag);
+};
+template struct Reveal<TriangleCallbackTag,
+                       &btConvexConcaveCollisionAlgorithm::m_btConvexTriangleCallback>;
+
+// The part's manifolds against the ground as getAllContactManifolds lists them: true with the
+// one manifold when there is exactly one.
+bool OneManifold(btCollisionAlgorithm& child, btPersistentManifold*& manifold) {
+    if (typeid(child) == typeid(btConvexConcaveCollisionAlgorithm)) {
+        manifold = (static_cast<btConvexConcaveCollisionAlgorithm&>(child).*
+                    Revealed(TriangleCallbackTag{}))
+                       .m_manifoldPtr;
+        return manifold != nullptr;
+    }
+    // Kept from call to call: a fresh array would take the heap each time.
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    child.getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1) return false;
+    manifold = manifolds[0];
+    return true;
+}
 
 const ReachGrid* ReachOf(const btCollisionObject& ground) {
     const PhysicsActor* actor = ActorOf(&ground);
@@ -97,15 +130,12 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     if (parts > kMostParts) return false;
     btScalar thresholds[kMostParts];
     btScalar threshold = 0;
-    // Kept from call to call: a fresh array would take the heap each time.
-    thread_local btManifoldArray manifolds;
     for (int i = 0; i < parts; ++i) {
         btCollisionAlgorithm* child = algorithm.getChildAlgorithm(i);
         if (!child || !compound.getChildShape(i)->isConvex()) return false;
-        manifolds.resize(0);
-        child->getAllContactManifolds(manifolds);
-        if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
-        thresholds[i] = manifolds[0]->getContactBreakingThreshold();
+        btPersistentManifold* manifold = nullptr;
+        if (!OneManifold(*child, manifold) || manifold->getNumContacts() != 0) return false;
+        thresholds[i] = manifold->getContactBreakingThreshold();
         threshold = btMax(threshold, thresholds[i]);
     }
     const btScalar margin = concave.getMargin();

@@ -119,7 +119,8 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
             actor->boundsMax = bodyMax;
         }
     }
-    if (groundPose.getBasis() == btMatrix3x3::getIdentity()) {
+    const ReachGrid::Placed& placed = reach->At(groundPose);
+    if (placed.level) {
         lo = bodyMin - groundPose.getOrigin();
         hi = bodyMax - groundPose.getOrigin();
     } else {
@@ -145,8 +146,8 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
         return false;
     // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
     // body's bounds inside the ground's, none does.
-    btVector3 groundMin, groundMax;
-    reach->WorldBounds(groundPose, groundMin, groundMax);
+    const btVector3& groundMin = placed.lo;
+    const btVector3& groundMax = placed.hi;
     if (bodyMin.x() >= groundMin.x() && bodyMin.y() >= groundMin.y() &&
         bodyMin.z() >= groundMin.z() && bodyMax.x() <= groundMax.x() &&
         bodyMax.y() <= groundMax.y() && bodyMax.z() <= groundMax.z())

@@ -213,14 +213,14 @@ bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1,
     return true;
 }
 
-void ReachGrid::WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const {
-    if (!boundsKept_ || std::memcmp(&pose, &boundsPose_, sizeof pose) != 0) {
-        shape_->getAabb(pose, boundsLo_, boundsHi_);
-        boundsPose_ = pose;
-        boundsKept_ = true;
+const ReachGrid::Placed& ReachGrid::At(const btTransform& pose) const {
+    if (!placedKept_ || std::memcmp(&pose, &placedPose_, sizeof pose) != 0) {
+        shape_->getAabb(pose, placed_.lo, placed_.hi);
+        placed_.level = pose.getBasis() == btMatrix3x3::getIdentity();
+        placedPose_ = pose;
+        placedKept_ = true;
     }
-    lo = boundsLo_;
-    hi = boundsHi_;
+    return placed_;
 }
 
 bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const {

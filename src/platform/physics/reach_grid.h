@@ -21,8 +21,13 @@ public:
     bool Describes(const btConcaveShape& shape) const {
         return &shape == shape_ && shape.getLocalScaling() == scaling_;
     }
-    /// The shape's bounds at this pose (kept for the last pose asked for).
-    void WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const;
+    /// The shape at a pose: its bounds there, and whether the pose turns it at all (its basis
+    /// is the identity's to the bit). Kept for the last pose asked for.
+    struct Placed {
+        btVector3 lo, hi;
+        bool level = false;
+    };
+    const Placed& At(const btTransform& pose) const;
 
     /// True when no triangle of the shape has bounds that meet the box `lo`..`hi` (its own axes).
     bool Misses(const btVector3& lo, const btVector3& hi) const;
@@ -86,9 +91,9 @@ private:
     /// triangleIndex_[cellStart_[4 i + g] .. cellStart_[4 i + g + 1]].
     std::vector<Triangle> triangles_;
     std::vector<uint32_t> cellStart_, triangleIndex_;
-    mutable bool boundsKept_ = false;
-    mutable btTransform boundsPose_;
-    mutable btVector3 boundsLo_, boundsHi_;
+    mutable bool placedKept_ = false;
+    mutable btTransform placedPose_;
+    mutable Placed placed_;
 };
 
 }  // namespace redline

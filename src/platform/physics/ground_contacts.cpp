@@ -73,6 +73,14 @@ const ReachGrid* ReachOf(const btCollisionObject& ground) {
     return rt->build.reach.get();
 }
 
+// The body's pose in the ground's axes. A ground that is not turned only shifts it: the same
+// numbers as the full inverse product (which multiplies by ones and adds zeros), but for the sign
+// of a zero.
+btTransform InGround(const btTransform& bodyPose, const btTransform& groundPose, bool level) {
+    if (!level) return groundPose.inverseTimes(bodyPose);
+    return btTransform(bodyPose.getBasis(), bodyPose.getOrigin() - groundPose.getOrigin());
+}
+
 // Some triangles lie near the body: the step still does nothing if Bullet drops every one of them
 // for every part before its own test (their bounds miss the part's box, or the part clears their
 // plane by more than the breaking distance). Capsules and boxes only.
@@ -142,7 +150,8 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     const btScalar margin = concave.getMargin();
     const btScalar extra = margin + threshold;
     if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
-        !EachPartClear(*reach, compound, groundPose.inverseTimes(bodyPose), margin, thresholds))
+        !EachPartClear(*reach, compound, InGround(bodyPose, groundPose, placed.level), margin,
+                       thresholds))
         return false;
     // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
     // body's bounds inside the ground's, none does.

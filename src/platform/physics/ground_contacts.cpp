@@ -150,6 +150,7 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     const btScalar margin = concave.getMargin();
     const btScalar extra = margin + threshold;
     if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
+        !reach->DropsAll(ReachGrid::BoxProbe(lo, hi, margin, threshold)) &&
         !EachPartClear(*reach, compound, InGround(bodyPose, groundPose, placed.level), margin,
                        thresholds))
         return false;

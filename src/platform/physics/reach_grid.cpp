@@ -270,6 +270,19 @@ std::optional<ReachGrid::Probe> ReachGrid::ProbeFor(const btCollisionShape& part
     return probe;
 }
 
+ReachGrid::Probe ReachGrid::BoxProbe(const btVector3& lo, const btVector3& hi, btScalar margin,
+                                    btScalar threshold) {
+    Probe probe;
+    probe.centre = (lo + hi) * btScalar(0.5);
+    probe.axes = btMatrix3x3::getIdentity();
+    probe.half = (hi - lo) * btScalar(0.5);
+    const btScalar widen = margin + threshold;
+    probe.lo = lo - btVector3(widen, widen, widen);
+    probe.hi = hi + btVector3(widen, widen, widen);
+    probe.threshold = threshold;
+    return probe;
+}
+
 bool ReachGrid::DropsAll(const Probe& probe) const {
     constexpr btScalar kInHand = 1e-3f;
     // A box with no extent to speak of (or not a number) gets no answer.

@@ -51,6 +51,10 @@ public:
     /// ground of this margin and a pair of this breaking distance; nullopt for other shapes.
     static std::optional<Probe> ProbeFor(const btCollisionShape& part, const btTransform& pose,
                                          btScalar margin, btScalar threshold);
+    /// The probe of a box `lo`..`hi` in the ground's axes (a whole body's bounds there, which
+    /// hold every part: a triangle each part's probe would keep is kept for this one too).
+    static Probe BoxProbe(const btVector3& lo, const btVector3& hi, btScalar margin,
+                          btScalar threshold);
     /// True when Bullet's contact step would drop every triangle the probe can meet before any
     /// test of its own: each one whose bounds meet the probe's box lies beyond the threshold on
     /// one side of its plane from the part (with a millimetre in hand).

@@ -149,6 +149,9 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     }
     const btScalar margin = concave.getMargin();
     const btScalar extra = margin + threshold;
+    // Nothing near the body at all; else the body's bounds as one box, cleared by every triangle
+    // near it (then so is each part inside, with the largest of their breaking distances); else
+    // part by part.
     if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
         !reach->DropsAll(ReachGrid::BoxProbe(lo, hi, margin, threshold)) &&
         !EachPartClear(*reach, compound, InGround(bodyPose, groundPose, placed.level), margin,

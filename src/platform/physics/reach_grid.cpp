@@ -73,7 +73,8 @@ Reach Widened(const ReachGrid::Probe& probe, btScalar inHand) {
 // Whether Bullet's contact step drops the triangle at once for this part: its bounds miss the
 // part's box (height first: a part over a road lies above the triangles under it), or the part
 // lies beyond the threshold on one side of the triangle's plane.
-inline bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, const Reach& r) {
+[[gnu::always_inline]] inline bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe,
+                                           const Reach& r) {
     if (t.hi.y() < r.loY || t.lo.y() > r.hiY || t.lo.x() > r.hiX || t.hi.x() < r.loX ||
         t.lo.z() > r.hiZ || t.hi.z() < r.loZ)
         return true;

@@ -11,6 +11,9 @@
 namespace redline {
 namespace {
 
+// How many numbers a cell's list of triangles starts with (where its first three groups end).
+constexpr uint32_t kGroupEnds = 3;
+
 // A grid of at most this many cells, and cells at least two metres wide.
 constexpr double kMostCells = 1 << 16;
 constexpr float kLeastCell = 2.0f;
@@ -141,8 +144,8 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
     const btVector3 beyond(1, 1, 1);
     shape.processAllTriangles(&fill, lo - beyond, hi + beyond);
     // Each triangle listed in every cell its bounds reach into, in the cell's group for where
-    // the triangle's bounds begin.
-    grid->cellStart_.assign(4 * grid->cells_.size() + 1, 0);
+    // the triangle's bounds begin; a cell's list starts with where its first three groups end.
+    const size_t cellCount = grid->cells_.size();
     const auto eachCell = [&](const Triangle& t, auto&& visit) {
         int x0, x1, z0, z1;
         if (!grid->Span(t.lo, t.hi, x0, x1, z0, z1)) return;
@@ -152,14 +155,29 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
                 visit(4 * (static_cast<size_t>(z) * grid->wide_ + x) + group);
             }
     };
-    for (const Triangle& t : grid->triangles_)
-        eachCell(t, [&](size_t slot) { ++grid->cellStart_[slot + 1]; });
-    for (size_t i = 1; i < grid->cellStart_.size(); ++i)
-        grid->cellStart_[i] += grid->cellStart_[i - 1];
-    grid->triangleIndex_.resize(grid->cellStart_.back());
-    std::vector<uint32_t> next(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
+    std::vector<uint32_t> slots(4 * cellCount, 0);  // per cell and group: how many
+    for (const Triangle& t : grid->triangles_) eachCell(t, [&](size_t slot) { ++slots[slot]; });
+    grid->cellStart_.assign(cellCount + 1, 0);
+    for (size_t c = 0; c < cellCount; ++c) {
+        const uint32_t n = slots[4 * c] + slots[4 * c + 1] + slots[4 * c + 2] + slots[4 * c + 3];
+        grid->cellStart_[c + 1] = grid->cellStart_[c] + (n > 0 ? kGroupEnds + n : 0);
+    }
+    grid->triangleIndex_.assign(grid->cellStart_.back(), 0);
+    for (size_t c = 0; c < cellCount; ++c) {
+        if (grid->cellStart_[c] == grid->cellStart_[c + 1]) continue;
+        uint32_t* ends = &grid->triangleIndex_[grid->cellStart_[c]];
+        ends[0] = slots[4 * c];
+        ends[1] = ends[0] + slots[4 * c + 1];
+        ends[2] = ends[1] + slots[4 * c + 2];
+        // From here on, where each group's next entry goes.
+        const uint32_t first = grid->cellStart_[c] + kGroupEnds;
+        slots[4 * c + 3] = first + ends[2];
+        slots[4 * c + 2] = first + ends[1];
+        slots[4 * c + 1] = first + ends[0];
+        slots[4 * c] = first;
+    }
     for (uint32_t i = 0; i < grid->triangles_.size(); ++i)
-        eachCell(grid->triangles_[i], [&](size_t slot) { grid->triangleIndex_[next[slot]++] = i; });
+        eachCell(grid->triangles_[i], [&](size_t slot) { grid->triangleIndex_[slots[slot]++] = i; });
     return grid;
 }
 
@@ -320,9 +338,12 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
             // A triangle over several cells is looked at in the first of them the box covers:
             // those that begin in a lower row only in the box's first row, those that begin in a
             // lower column only in its first column.
-            const uint32_t* group = &cellStart_[4 * index];
-            const uint32_t begin = z == z0 ? group[0] : group[1];
-            const uint32_t end = x == x0 ? (z == z0 ? group[4] : group[3]) : group[2];
+            const uint32_t start = cellStart_[index], stop = cellStart_[index + 1];
+            if (start == stop) continue;
+            const uint32_t* ends = &triangleIndex_[start];
+            const uint32_t first = start + kGroupEnds;
+            const uint32_t begin = z == z0 ? first : first + ends[0];
+            const uint32_t end = x == x0 ? (z == z0 ? stop : first + ends[2]) : first + ends[1];
             for (uint32_t k = begin; k < end; ++k)
                 if (!Dropped(triangles_[triangleIndex_[k]], probe, reach)) return false;
         }

@@ -91,8 +91,9 @@ private:
     /// first of them that the triangle reaches into, so each cell's list comes in four groups:
     /// those that begin in a cell with a lower z only, those that begin in this cell, those that
     /// begin in a cell with a lower x only, and those that begin lower in both (by the first cell
-    /// of the triangle's bounds, clamped to the grid). Group g of cell i is
-    /// triangleIndex_[cellStart_[4 i + g] .. cellStart_[4 i + g + 1]].
+    /// of the triangle's bounds, clamped to the grid). Cell i's list is
+    /// triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]: unless empty, three numbers (where the
+    /// first three groups end, counted from the list's fourth entry), then the groups in turn.
     std::vector<Triangle> triangles_;
     std::vector<uint32_t> cellStart_, triangleIndex_;
     mutable bool placedKept_ = false;

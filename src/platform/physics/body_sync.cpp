@@ -51,6 +51,32 @@ btVector3 WithoutFrozenSpin(const btVector3& w, const btMatrix3x3& basis, int co
     return result;
 }
 
+// Bullet's recalculateLocalAabb, the compound's bounds as the union of its children's, read from
+// the leaves of the compound's own tree: each leaf holds its child's bounds at the child's pose
+// as Bullet worked them out when the child was added or last moved (the shapes of a body's
+// children never change in place; a changed collider gets a new shape and a new compound), where
+// recalculateLocalAabb asks every child's shape for them again.
+struct CompoundBounds : btCompoundShape {
+    static void FromLeaves(btCompoundShape& compound) {
+        if (!compound.getDynamicAabbTree()) return compound.recalculateLocalAabb();
+        btVector3& lo = compound.*(&CompoundBounds::m_localAabbMin);
+        btVector3& hi = compound.*(&CompoundBounds::m_localAabbMax);
+        lo = btVector3(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+        hi = btVector3(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT),
+                       btScalar(-BT_LARGE_FLOAT));
+        const btCompoundShapeChild* children = compound.getChildList();
+        for (int j = 0; j < compound.getNumChildShapes(); ++j) {
+            const btDbvtVolume& bounds = children[j].m_node->volume;
+            const btVector3& childLo = bounds.Mins();
+            const btVector3& childHi = bounds.Maxs();
+            for (int i = 0; i < 3; ++i) {
+                if (lo[i] > childLo[i]) lo[i] = childLo[i];
+                if (hi[i] < childHi[i]) hi[i] = childHi[i];
+            }
+        }
+    }
+};
+
 btVector3 ClampSpin(const btVector3& w, float maxSpeed) {
     const btScalar speed = w.length();
     return speed > maxSpeed && speed > 0 ? w * (maxSpeed / speed) : w;
@@ -66,6 +92,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     rt.actor.kind = PhysicsActor::Kind::Body;
     rt.actor.body = &body;
     rt.actor.children = &rt.children;
+    rt.actor.boundsRound = 0;  // rounds are counted per world
     rt.compound = std::make_unique<btCompoundShape>(true, 4);
     rt.syncedPosition = body.GetTransform().Position();
     rt.syncedRotation = body.GetTransform().Rotation();
@@ -192,7 +219,7 @@ void PhysicsWorld::UpdateChildPoses(Rigidbody& body) {
         rt.compound->updateChildTransform(index, pose, false);
         changed = true;
     }
-    if (changed) rt.compound->recalculateLocalAabb();
+    if (changed) CompoundBounds::FromLeaves(*rt.compound);
 }
 
 void PhysicsWorld::UpdateMassProperties(Rigidbody& body) {
@@ -317,7 +344,7 @@ void PhysicsWorld::TakeOverTransform(Rigidbody& body) {
     // A teleport is not a motion: a kinematic body gets no velocity from it.
     rt.body->setInterpolationWorldTransform(rt.body->getWorldTransform());
     rt.body->activate(true);
-    bullet_->world.updateSingleAabb(rt.body.get());
+    bullet_->world.UpdateBodyBounds(rt.body.get());
     ++bullet_->world.bodyBoundsVersion;
 }
 
@@ -339,7 +366,7 @@ void PhysicsWorld::ApplyMoves(Rigidbody& body, float dt) {
     }
     b.setWorldTransform(target);
     b.activate(true);
-    bullet_->world.updateSingleAabb(&b);
+    bullet_->world.UpdateBodyBounds(&b);
     ++bullet_->world.bodyBoundsVersion;
     body.GetTransform().SetPositionAndRotation(rt.syncedPosition, rt.syncedRotation);
     rt.syncedPosition = body.GetTransform().Position();
@@ -391,7 +418,7 @@ void PhysicsWorld::PostStepBody(Rigidbody& body) {
     b.setAngularVelocity(ClampSpin(
         WithoutFrozenSpin(b.getAngularVelocity(), b.getWorldTransform().getBasis(), rt.constraints),
         body.maxAngularVelocity));
-    bullet_->world.updateSingleAabb(&b);
+    bullet_->world.UpdateBodyBounds(&b);
     ++bullet_->world.bodyBoundsVersion;
     const btTransform pose = b.getWorldTransform() * Shift(-rt.com);
     Transform& t = body.GetTransform();

@@ -6,6 +6,7 @@
 // leave it. The ground's reach grid (reach_grid.h) tells that without the walk.
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <optional>
@@ -23,6 +24,38 @@ struct CompoundAccess : btCompoundCollisionAlgorithm {
     }
 };
 
+// A part's algorithm against the ground keeps its one manifold in its triangle callback, a member
+// Bullet does not show; getAllContactManifolds hands it out through a virtual call and an array.
+// An explicit instantiation may name a private member: this one hands out a pointer to it.
+template <typename Tag, typename Tag::Type Member>
+struct Reveal {
+    friend typename Tag::Type Revealed(Tag) { return Member; }
+};
+struct TriangleCallbackTag {
+    using Type = btConvexTriangleCallback btConvexConcaveCollisionAlgorithm::*;
+    friend Type Revealed(TriangleCallbackTag);
+};
+template struct Reveal<TriangleCallbackTag,
+                       &btConvexConcaveCollisionAlgorithm::m_btConvexTriangleCallback>;
+
+// The part's manifolds against the ground as getAllContactManifolds lists them: true with the
+// one manifold when there is exactly one.
+bool OneManifold(btCollisionAlgorithm& child, btPersistentManifold*& manifold) {
+    if (typeid(child) == typeid(btConvexConcaveCollisionAlgorithm)) {
+        manifold = (static_cast<btConvexConcaveCollisionAlgorithm&>(child).*
+                    Revealed(TriangleCallbackTag{}))
+                       .m_manifoldPtr;
+        return manifold != nullptr;
+    }
+    // Kept from call to call: a fresh array would take the heap each time.
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    child.getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1) return false;
+    manifold = manifolds[0];
+    return true;
+}
+
 const ReachGrid* ReachOf(const btCollisionObject& ground) {
     const PhysicsActor* actor = ActorOf(&ground);
     if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return nullptr;
@@ -38,6 +71,14 @@ const ReachGrid* ReachOf(const btCollisionObject& ground) {
         rt->build.reachAsked = true;
     }
     return rt->build.reach.get();
+}
+
+// The body's pose in the ground's axes. A ground that is not turned only shifts it: the same
+// numbers as the full inverse product (which multiplies by ones and adds zeros), but for the sign
+// of a zero.
+btTransform InGround(const btTransform& bodyPose, const btTransform& groundPose, bool level) {
+    if (!level) return groundPose.inverseTimes(bodyPose);
+    return btTransform(bodyPose.getBasis(), bodyPose.getOrigin() - groundPose.getOrigin());
 }
 
 // Some triangles lie near the body: the step still does nothing if Bullet drops every one of them
@@ -60,7 +101,7 @@ bool EachPartClear(const ReachGrid& reach, const btCompoundShape& compound,
 // part dropped (the query box is the part's bounds in the ground's axes, widened by the ground's
 // margin and the manifold's breaking distance, as Bullet widens it).
 bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
-                   const btCollisionObject& ground) {
+                   const btCollisionObject& ground, uint64_t round) {
     const ReachGrid* reach = ReachOf(ground);
     if (!reach || !pair.m_algorithm ||
         typeid(*pair.m_algorithm) != typeid(btCompoundCollisionAlgorithm))
@@ -74,8 +115,20 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     // The whole body's bounds in the ground's axes hold every part's (a ground that is not
     // turned, as a track's are, only shifts them).
     btVector3 lo, hi, bodyMin, bodyMax;
-    compound.getAabb(bodyPose, bodyMin, bodyMax);
-    if (groundPose.getBasis() == btMatrix3x3::getIdentity()) {
+    PhysicsActor* actor = ActorOf(&body);
+    if (actor && actor->boundsRound == round) {
+        bodyMin = actor->boundsMin;
+        bodyMax = actor->boundsMax;
+    } else {
+        compound.getAabb(bodyPose, bodyMin, bodyMax);
+        if (actor) {
+            actor->boundsRound = round;
+            actor->boundsMin = bodyMin;
+            actor->boundsMax = bodyMax;
+        }
+    }
+    const ReachGrid::Placed& placed = reach->At(groundPose);
+    if (placed.level) {
         lo = bodyMin - groundPose.getOrigin();
         hi = bodyMax - groundPose.getOrigin();
     } else {
@@ -86,26 +139,28 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
     if (parts > kMostParts) return false;
     btScalar thresholds[kMostParts];
     btScalar threshold = 0;
-    // Kept from call to call: a fresh array would take the heap each time.
-    thread_local btManifoldArray manifolds;
     for (int i = 0; i < parts; ++i) {
         btCollisionAlgorithm* child = algorithm.getChildAlgorithm(i);
         if (!child || !compound.getChildShape(i)->isConvex()) return false;
-        manifolds.resize(0);
-        child->getAllContactManifolds(manifolds);
-        if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
-        thresholds[i] = manifolds[0]->getContactBreakingThreshold();
+        btPersistentManifold* manifold = nullptr;
+        if (!OneManifold(*child, manifold) || manifold->getNumContacts() != 0) return false;
+        thresholds[i] = manifold->getContactBreakingThreshold();
         threshold = btMax(threshold, thresholds[i]);
     }
     const btScalar margin = concave.getMargin();
     const btScalar extra = margin + threshold;
+    // Nothing near the body at all; else the body's bounds as one box, cleared by every triangle
+    // near it (then so is each part inside, with the largest of their breaking distances); else
+    // part by part.
     if (!reach->Misses(lo - btVector3(extra, extra, extra), hi + btVector3(extra, extra, extra)) &&
-        !EachPartClear(*reach, compound, groundPose.inverseTimes(bodyPose), margin, thresholds))
+        !reach->DropsAll(ReachGrid::BoxProbe(lo, hi, margin, threshold)) &&
+        !EachPartClear(*reach, compound, InGround(bodyPose, groundPose, placed.level), margin,
+                       thresholds))
         return false;
     // Bullet drops a part's algorithm once the part's bounds leave the ground's; with the whole
     // body's bounds inside the ground's, none does.
-    btVector3 groundMin, groundMax;
-    reach->WorldBounds(groundPose, groundMin, groundMax);
+    const btVector3& groundMin = placed.lo;
+    const btVector3& groundMax = placed.hi;
     if (bodyMin.x() >= groundMin.x() && bodyMin.y() >= groundMin.y() &&
         bodyMin.z() >= groundMin.z() && bodyMax.x() <= groundMax.x() &&
         bodyMax.y() <= groundMax.y() && bodyMax.z() <= groundMax.z())
@@ -121,11 +176,11 @@ bool NothingToMeet(const btBroadphasePair& pair, const btCollisionObject& body,
 }  // namespace
 
 bool NothingToMeetOnTheGround(const btBroadphasePair& pair, const btCollisionObject& a,
-                              const btCollisionObject& b) {
+                              const btCollisionObject& b, uint64_t round) {
     const bool bodyA = a.getCollisionShape()->isCompound() && btRigidBody::upcast(&a);
     const bool bodyB = b.getCollisionShape()->isCompound() && btRigidBody::upcast(&b);
-    if (bodyA && b.getCollisionShape()->isConcave()) return NothingToMeet(pair, a, b);
-    if (bodyB && a.getCollisionShape()->isConcave()) return NothingToMeet(pair, b, a);
+    if (bodyA && b.getCollisionShape()->isConcave()) return NothingToMeet(pair, a, b, round);
+    if (bodyB && a.getCollisionShape()->isConcave()) return NothingToMeet(pair, b, a, round);
     return false;
 }
 

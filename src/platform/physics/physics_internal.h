@@ -36,6 +36,10 @@ struct PhysicsActor {
     Collider* collider = nullptr;                      ///< Static and Trigger: the one collider
     Rigidbody* body = nullptr;                         ///< Body; a Trigger riding on a body
     const std::vector<Collider*>* children = nullptr;  ///< Body: compound child index -> collider
+    /// Body: its compound's world bounds as of one round of the dispatcher (the ground contacts'
+    /// skip asks for them once per ground near the body).
+    uint64_t boundsRound = 0;
+    btVector3 boundsMin, boundsMax;
 
     /// The collider behind a contact or hit on `childIndex` of this object.
     Collider* ColliderAt(int childIndex) const {
@@ -233,9 +237,10 @@ Nearness TriggerNearness(const btConvexShape& volume, const btTransform& volumeP
                          btScalar threshold);
 
 /// True when Bullet's contact step for this pair of a compound body and a static mesh or terrain
-/// would change nothing (ground_contacts.cpp): the step can be left out.
+/// would change nothing (ground_contacts.cpp): the step can be left out. `round` tells one round
+/// of the dispatcher's pairs from the next (no body moves within one).
 bool NothingToMeetOnTheGround(const btBroadphasePair& pair, const btCollisionObject& a,
-                              const btCollisionObject& b);
+                              const btCollisionObject& b, uint64_t round);
 
 /// Bullet's dispatcher, except that a trigger and a body made of convex parts are only tested
 /// for overlap (trigger_overlaps.cpp: no contact points are made for a pair that nothing pushes
@@ -251,8 +256,12 @@ struct ContactDispatcher final : btCollisionDispatcher {
     };
 
     explicit ContactDispatcher(btCollisionConfiguration* configuration);
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
     /// The touches found by the last step, taken by the contact tracker.
     std::vector<Touch> touches;
+    /// Counts the rounds over the pairs.
+    uint64_t round = 0;
 };
 
 struct BulletWorld {

@@ -11,6 +11,9 @@
 namespace redline {
 namespace {
 
+// How many numbers a cell's list of triangles starts with (where its first three groups end).
+constexpr uint32_t kGroupEnds = 3;
+
 // A grid of at most this many cells, and cells at least two metres wide.
 constexpr double kMostCells = 1 << 16;
 constexpr float kLeastCell = 2.0f;
@@ -41,6 +44,13 @@ struct FieldAccess : btHeightfieldTerrainShape {
     static int Long(const btHeightfieldTerrainShape& f) {
         return f.*(&FieldAccess::m_heightStickLength);
     }
+    // Whether Bullet cuts cell (x, j) from corner (x, j) to corner (x + 1, j + 1), as its walk of
+    // the triangles decides it (the other cut runs from (x + 1, j) to (x, j + 1)).
+    static bool Flipped(const btHeightfieldTerrainShape& f, int x, int j) {
+        return f.*(&FieldAccess::m_flipQuadEdges) ||
+               (f.*(&FieldAccess::m_useDiamondSubdivision) && !((j + x) & 1)) ||
+               (f.*(&FieldAccess::m_useZigzagSubdivision) && !(j & 1));
+    }
 };
 
 // Each triangle into the grid.
@@ -50,12 +60,26 @@ struct Fill final : btTriangleCallback {
     ReachGrid& grid;
 };
 
+// A probe's box widened by what is kept in hand, and how far beyond a triangle's plane the part
+// must lie (worked out once per probe rather than once per triangle: the same sums).
+struct Reach {
+    btScalar loX, hiX, loY, hiY, loZ, hiZ;
+    btScalar beyond;
+};
+
+Reach Widened(const ReachGrid::Probe& probe, btScalar inHand) {
+    return {probe.lo.x() - inHand, probe.hi.x() + inHand, probe.lo.y() - inHand,
+            probe.hi.y() + inHand, probe.lo.z() - inHand, probe.hi.z() + inHand,
+            probe.threshold + inHand};
+}
+
 // Whether Bullet's contact step drops the triangle at once for this part: its bounds miss the
-// part's box, or the part lies beyond the threshold on one side of the triangle's plane.
-bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScalar inHand) {
-    if (t.lo.x() > probe.hi.x() + inHand || t.hi.x() < probe.lo.x() - inHand ||
-        t.lo.y() > probe.hi.y() + inHand || t.hi.y() < probe.lo.y() - inHand ||
-        t.lo.z() > probe.hi.z() + inHand || t.hi.z() < probe.lo.z() - inHand)
+// part's box (height first: a part over a road lies above the triangles under it), or the part
+// lies beyond the threshold on one side of the triangle's plane.
+[[gnu::always_inline]] inline bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe,
+                                           const Reach& r) {
+    if (t.hi.y() < r.loY || t.lo.y() > r.hiY || t.lo.x() > r.hiX || t.hi.x() < r.loX ||
+        t.lo.z() > r.hiZ || t.hi.z() < r.loZ)
         return true;
     if (t.normal.isZero()) return false;
     btScalar low, high;
@@ -71,8 +95,7 @@ bool Dropped(const ReachGrid::Triangle& t, const ReachGrid::Probe& probe, btScal
         low = middle - reach;
         high = middle + reach;
     }
-    const btScalar beyond = probe.threshold + inHand;
-    return t.plane - high > beyond || low - t.plane > beyond;
+    return t.plane - high > r.beyond || low - t.plane > r.beyond;
 }
 
 }  // namespace
@@ -120,24 +143,41 @@ std::unique_ptr<ReachGrid> ReachGrid::For(const btConcaveShape& shape) {
     Fill fill(*grid);
     const btVector3 beyond(1, 1, 1);
     shape.processAllTriangles(&fill, lo - beyond, hi + beyond);
-    // Each triangle listed in every cell its bounds reach into.
-    grid->cellStart_.assign(grid->cells_.size() + 1, 0);
-    const auto eachCell = [&](Triangle& t, auto&& visit) {
+    // Each triangle listed in every cell its bounds reach into, in the cell's group for where
+    // the triangle's bounds begin; a cell's list starts with where its first three groups end.
+    const size_t cellCount = grid->cells_.size();
+    const auto eachCell = [&](const Triangle& t, auto&& visit) {
         int x0, x1, z0, z1;
         if (!grid->Span(t.lo, t.hi, x0, x1, z0, z1)) return;
-        t.firstX = x0;
-        t.firstZ = z0;
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) visit(static_cast<size_t>(z) * grid->wide_ + x);
+            for (int x = x0; x <= x1; ++x) {
+                const int group = x > x0 ? (z > z0 ? 3 : 2) : (z > z0 ? 0 : 1);
+                visit(4 * (static_cast<size_t>(z) * grid->wide_ + x) + group);
+            }
     };
-    for (Triangle& t : grid->triangles_)
-        eachCell(t, [&](size_t cell) { ++grid->cellStart_[cell + 1]; });
-    for (size_t i = 1; i < grid->cellStart_.size(); ++i)
-        grid->cellStart_[i] += grid->cellStart_[i - 1];
-    grid->triangleIndex_.resize(grid->cellStart_.back());
-    std::vector<uint32_t> next(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
+    std::vector<uint32_t> slots(4 * cellCount, 0);  // per cell and group: how many
+    for (const Triangle& t : grid->triangles_) eachCell(t, [&](size_t slot) { ++slots[slot]; });
+    grid->cellStart_.assign(cellCount + 1, 0);
+    for (size_t c = 0; c < cellCount; ++c) {
+        const uint32_t n = slots[4 * c] + slots[4 * c + 1] + slots[4 * c + 2] + slots[4 * c + 3];
+        grid->cellStart_[c + 1] = grid->cellStart_[c] + (n > 0 ? kGroupEnds + n : 0);
+    }
+    grid->triangleIndex_.assign(grid->cellStart_.back(), 0);
+    for (size_t c = 0; c < cellCount; ++c) {
+        if (grid->cellStart_[c] == grid->cellStart_[c + 1]) continue;
+        uint32_t* ends = &grid->triangleIndex_[grid->cellStart_[c]];
+        ends[0] = slots[4 * c];
+        ends[1] = ends[0] + slots[4 * c + 1];
+        ends[2] = ends[1] + slots[4 * c + 2];
+        // From here on, where each group's next entry goes.
+        const uint32_t first = grid->cellStart_[c] + kGroupEnds;
+        slots[4 * c + 3] = first + ends[2];
+        slots[4 * c + 2] = first + ends[1];
+        slots[4 * c + 1] = first + ends[0];
+        slots[4 * c] = first;
+    }
     for (uint32_t i = 0; i < grid->triangles_.size(); ++i)
-        eachCell(grid->triangles_[i], [&](size_t cell) { grid->triangleIndex_[next[cell]++] = i; });
+        eachCell(grid->triangles_[i], [&](size_t slot) { grid->triangleIndex_[slots[slot]++] = i; });
     return grid;
 }
 
@@ -192,14 +232,14 @@ bool ReachGrid::Span(const btVector3& lo, const btVector3& hi, int& x0, int& x1,
     return true;
 }
 
-void ReachGrid::WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const {
-    if (!boundsKept_ || std::memcmp(&pose, &boundsPose_, sizeof pose) != 0) {
-        shape_->getAabb(pose, boundsLo_, boundsHi_);
-        boundsPose_ = pose;
-        boundsKept_ = true;
+const ReachGrid::Placed& ReachGrid::At(const btTransform& pose) const {
+    if (!placedKept_ || std::memcmp(&pose, &placedPose_, sizeof pose) != 0) {
+        shape_->getAabb(pose, placed_.lo, placed_.hi);
+        placed_.level = pose.getBasis() == btMatrix3x3::getIdentity();
+        placedPose_ = pose;
+        placedKept_ = true;
     }
-    lo = boundsLo_;
-    hi = boundsHi_;
+    return placed_;
 }
 
 bool ReachGrid::Misses(const btVector3& queryLo, const btVector3& queryHi) const {
@@ -249,6 +289,19 @@ std::optional<ReachGrid::Probe> ReachGrid::ProbeFor(const btCollisionShape& part
     return probe;
 }
 
+ReachGrid::Probe ReachGrid::BoxProbe(const btVector3& lo, const btVector3& hi, btScalar margin,
+                                    btScalar threshold) {
+    Probe probe;
+    probe.centre = (lo + hi) * btScalar(0.5);
+    probe.axes = btMatrix3x3::getIdentity();
+    probe.half = (hi - lo) * btScalar(0.5);
+    const btScalar widen = margin + threshold;
+    probe.lo = lo - btVector3(widen, widen, widen);
+    probe.hi = hi + btVector3(widen, widen, widen);
+    probe.threshold = threshold;
+    return probe;
+}
+
 bool ReachGrid::DropsAll(const Probe& probe) const {
     constexpr btScalar kInHand = 1e-3f;
     // A box with no extent to speak of (or not a number) gets no answer.
@@ -258,6 +311,7 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
     const btVector3 lo = probe.lo - Rounding(), hi = probe.hi + Rounding();
     int x0, x1, z0, z1;
     if (!Span(lo, hi, x0, x1, z0, z1)) return true;
+    const Reach reach = Widened(probe, kInHand);
     const auto* heights = shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE
                               ? static_cast<const btHeightfieldTerrainShape*>(shape_)
                               : nullptr;
@@ -267,23 +321,31 @@ bool ReachGrid::DropsAll(const Probe& probe) const {
             const Cell& cell = cells_[index];
             if (cell.low > hi.y() || cell.high < lo.y()) continue;
             if (heights) {
-                // Whichever way the cell is cut, both of its triangles must be dropped.
+                // Both of the cell's triangles, cut the way Bullet cuts it, must be dropped.
                 btVector3 c00, c01, c10, c11;
                 heights->getVertex(x, z, c00);
                 heights->getVertex(x, z + 1, c01);
                 heights->getVertex(x + 1, z, c10);
                 heights->getVertex(x + 1, z + 1, c11);
-                for (const Triangle& t : {Describe(c00, c01, c11), Describe(c00, c11, c10),
-                                          Describe(c00, c01, c10), Describe(c10, c01, c11)})
-                    if (!Dropped(t, probe, kInHand)) return false;
+                const bool flipped = FieldAccess::Flipped(*heights, x, z);
+                if (!Dropped(flipped ? Describe(c00, c01, c11) : Describe(c00, c01, c10), probe,
+                             reach) ||
+                    !Dropped(flipped ? Describe(c00, c11, c10) : Describe(c10, c01, c11), probe,
+                             reach))
+                    return false;
                 continue;
             }
-            for (uint32_t k = cellStart_[index]; k < cellStart_[index + 1]; ++k) {
-                const Triangle& t = triangles_[triangleIndex_[k]];
-                // A triangle over several cells is looked at in the first of them the box covers.
-                if (std::max(t.firstX, x0) != x || std::max(t.firstZ, z0) != z) continue;
-                if (!Dropped(t, probe, kInHand)) return false;
-            }
+            // A triangle over several cells is looked at in the first of them the box covers:
+            // those that begin in a lower row only in the box's first row, those that begin in a
+            // lower column only in its first column.
+            const uint32_t start = cellStart_[index], stop = cellStart_[index + 1];
+            if (start == stop) continue;
+            const uint32_t* ends = &triangleIndex_[start];
+            const uint32_t first = start + kGroupEnds;
+            const uint32_t begin = z == z0 ? first : first + ends[0];
+            const uint32_t end = x == x0 ? (z == z0 ? stop : first + ends[2]) : first + ends[1];
+            for (uint32_t k = begin; k < end; ++k)
+                if (!Dropped(triangles_[triangleIndex_[k]], probe, reach)) return false;
         }
     return true;
 }

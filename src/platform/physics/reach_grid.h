@@ -21,8 +21,13 @@ public:
     bool Describes(const btConcaveShape& shape) const {
         return &shape == shape_ && shape.getLocalScaling() == scaling_;
     }
-    /// The shape's bounds at this pose (kept for the last pose asked for).
-    void WorldBounds(const btTransform& pose, btVector3& lo, btVector3& hi) const;
+    /// The shape at a pose: its bounds there, and whether the pose turns it at all (its basis
+    /// is the identity's to the bit). Kept for the last pose asked for.
+    struct Placed {
+        btVector3 lo, hi;
+        bool level = false;
+    };
+    const Placed& At(const btTransform& pose) const;
 
     /// True when no triangle of the shape has bounds that meet the box `lo`..`hi` (its own axes).
     bool Misses(const btVector3& lo, const btVector3& hi) const;
@@ -46,6 +51,10 @@ public:
     /// ground of this margin and a pair of this breaking distance; nullopt for other shapes.
     static std::optional<Probe> ProbeFor(const btCollisionShape& part, const btTransform& pose,
                                          btScalar margin, btScalar threshold);
+    /// The probe of a box `lo`..`hi` in the ground's axes (a whole body's bounds there, which
+    /// hold every part: a triangle each part's probe would keep is kept for this one too).
+    static Probe BoxProbe(const btVector3& lo, const btVector3& hi, btScalar margin,
+                          btScalar threshold);
     /// True when Bullet's contact step would drop every triangle the probe can meet before any
     /// test of its own: each one whose bounds meet the probe's box lies beyond the threshold on
     /// one side of its plane from the part (with a millimetre in hand).
@@ -56,7 +65,6 @@ public:
         btVector3 lo, hi;      ///< bounds
         btVector3 normal;      ///< unit; zero for a sliver without a plane
         btScalar plane = 0;    ///< normal . corner
-        int firstX = 0, firstZ = 0;  ///< the cell its bounds begin in (clamped to the grid)
     };
     /// A triangle (while the grid is made).
     void Add(const btVector3* corners);
@@ -78,14 +86,19 @@ private:
     float perCellX_ = 1, perCellZ_ = 1;
     int wide_ = 0, long_ = 0;
     std::vector<Cell> cells_;
-    /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it
-    /// (cell i's are triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]); a height field's
-    /// come from its corners.
+    /// A mesh's triangles as its walk hands them out, and per cell the ones reaching into it; a
+    /// height field's come from its corners. A box over several cells looks at a triangle in the
+    /// first of them that the triangle reaches into, so each cell's list comes in four groups:
+    /// those that begin in a cell with a lower z only, those that begin in this cell, those that
+    /// begin in a cell with a lower x only, and those that begin lower in both (by the first cell
+    /// of the triangle's bounds, clamped to the grid). Cell i's list is
+    /// triangleIndex_[cellStart_[i] .. cellStart_[i + 1]]: unless empty, three numbers (where the
+    /// first three groups end, counted from the list's fourth entry), then the groups in turn.
     std::vector<Triangle> triangles_;
     std::vector<uint32_t> cellStart_, triangleIndex_;
-    mutable bool boundsKept_ = false;
-    mutable btTransform boundsPose_;
-    mutable btVector3 boundsLo_, boundsHi_;
+    mutable bool placedKept_ = false;
+    mutable btTransform placedPose_;
+    mutable Placed placed_;
 };
 
 }  // namespace redline

@@ -5,6 +5,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -347,8 +348,37 @@ void SweptDynamicsWorld::updateAabbs() {
     ++bodyBoundsVersion;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
+        if (m_forceUpdateAllAabbs || body->isActive()) UpdateBodyBounds(body);
     }
+}
+
+void SweptDynamicsWorld::UpdateBodyBounds(btCollisionObject* object) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+    lo -= contact;
+    hi += contact;
+    if (getDispatchInfo().m_useContinuous &&
+        object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        const btTransform& interpolation = object->getInterpolationWorldTransform();
+        // The same pose to the bit has the same bounds, and their union is those bounds.
+        if (std::memcmp(&interpolation, &pose, sizeof pose) != 0) {
+            btVector3 lo2, hi2;
+            shape->getAabb(interpolation, lo2, hi2);
+            lo2 -= contact;
+            hi2 += contact;
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+        }
+    }
+    if (object->isStaticObject() || (hi - lo).length2() < btScalar(1e12))
+        m_broadphasePairCache->setAabb(object->getBroadphaseHandle(), lo, hi, m_dispatcher1);
+    else
+        updateSingleAabb(object);  // bounds beyond reason: Bullet's own handling
 }
 
 void SweptDynamicsWorld::LimitSpin(btRigidBody& body) {

@@ -52,6 +52,10 @@ public:
     static constexpr btScalar kShallowDepth = 0.1f;
 
     void updateAabbs() override;
+    /// A moving body's broadphase bounds, as btCollisionWorld::updateSingleAabb sets them; its
+    /// shape's bounds are worked out once when the body's interpolation pose is its pose (after
+    /// a step, after a teleport), where Bullet works out the same bounds twice.
+    void UpdateBodyBounds(btCollisionObject* object);
     void addCollisionObject(btCollisionObject* object, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void addRigidBody(btRigidBody* body) override;

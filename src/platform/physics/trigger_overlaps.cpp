@@ -61,6 +61,9 @@ btScalar OutsideBox(const btVector3& point, const btVector3& half) {
 // convex along a line, so a golden-section search finds its minimum.
 btScalar SegmentToBox(const btVector3& from, const btVector3& to, const btVector3& half) {
     constexpr btScalar kGolden = 0.618034f;
+    // Both ends inside: the least distance is nought, whatever the search would find between.
+    const btScalar atFrom = OutsideBox(from, half), atTo = OutsideBox(to, half);
+    if (atFrom == 0 && atTo == 0) return 0;
     btScalar lo = 0, hi = 1;
     btScalar x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
     btScalar f1 = OutsideBox(from.lerp(to, x1), half), f2 = OutsideBox(from.lerp(to, x2), half);
@@ -75,7 +78,7 @@ btScalar SegmentToBox(const btVector3& from, const btVector3& to, const btVector
             f2 = OutsideBox(from.lerp(to, x2), half);
         }
     }
-    return std::min({f1, f2, OutsideBox(from, half), OutsideBox(to, half)});
+    return std::min({f1, f2, atFrom, atTo});
 }
 
 btScalar SegmentToPoint(const btVector3& from, const btVector3& to, const btVector3& point) {
@@ -252,7 +255,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
     if (triggerA && triggerB) return;
     const btCollisionObject* volume = triggerA ? a : b;
     const btCollisionObject* other = triggerA ? b : a;
-    if (!(triggerA || triggerB) && NothingToMeetOnTheGround(pair, *a, *b)) return;
+    if (!(triggerA || triggerB) && NothingToMeetOnTheGround(pair, *a, *b, dispatcher.round)) return;
     if (!(triggerA || triggerB) || !volume->getCollisionShape()->isConvex() ||
         !ConvexParts(*other))
         return btCollisionDispatcher::defaultNearCallback(pair, bulletDispatcher, info);
@@ -271,6 +274,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bulletDispatche
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
     : btCollisionDispatcher(configuration) {
     setNearCallback(&NearCallback);
+}
+
+void ContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                                  const btDispatcherInfo& info,
+                                                  btDispatcher* dispatcher) {
+    ++round;
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
 
 }  // namespace redline

@@ -109,7 +109,7 @@ TEST(ReachGridTest, PartsItCallsClearGetNoContactFromBulletsStep) {
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         btCollisionObject ground;
         ground.setCollisionShape(const_cast<btConcaveShape*>(shape));
-        int clear = 0, clearNearTriangles = 0;
+        int clear = 0, clearNearTriangles = 0, clearByBounds = 0;
         for (int i = 0; i < 3000; ++i) {
             btCollisionShape* part = i % 2 ? static_cast<btCollisionShape*>(&capsule) : &box;
             btQuaternion q(turn(random), turn(random), turn(random), turn(random));
@@ -131,11 +131,20 @@ TEST(ReachGridTest, PartsItCallsClearGetNoContactFromBulletsStep) {
             algorithm->getAllContactManifolds(manifolds);
             ASSERT_EQ(manifolds.size(), 1);
             const int points = manifolds[0]->getNumContacts();
-            const std::optional<ReachGrid::Probe> probe = ReachGrid::ProbeFor(
-                *part, pose, shape->getMargin(), manifolds[0]->getContactBreakingThreshold());
+            const btScalar threshold = manifolds[0]->getContactBreakingThreshold();
+            const std::optional<ReachGrid::Probe> probe =
+                ReachGrid::ProbeFor(*part, pose, shape->getMargin(), threshold);
             algorithm->~btCollisionAlgorithm();
             dispatcher.freeCollisionAlgorithm(algorithm);
 
+            // The part's bounds as a box (how a whole body is asked first) clear only where the
+            // part is.
+            btVector3 partLo, partHi;
+            part->getAabb(pose, partLo, partHi);
+            if (grid->DropsAll(ReachGrid::BoxProbe(partLo, partHi, shape->getMargin(), threshold))) {
+                ++clearByBounds;
+                EXPECT_EQ(points, 0) << "pose " << i << ", by its bounds";
+            }
             ASSERT_TRUE(probe);
             if (!grid->DropsAll(*probe)) continue;
             ++clear;
@@ -144,6 +153,7 @@ TEST(ReachGridTest, PartsItCallsClearGetNoContactFromBulletsStep) {
         }
         EXPECT_GT(clear, 600);
         EXPECT_GT(clearNearTriangles, 200) << "the plane test must be what clears many of them";
+        EXPECT_GT(clearByBounds, 500);
     }
 }
 

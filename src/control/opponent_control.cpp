@@ -74,6 +74,8 @@ void OpponentControl::OnCreate() {
     car_controller = GetComponent<Car_Controller>();
     bike_controller = GetComponent<Motorbike_Controller>();
     randomValue = Random::Value() * 100;
+    // 3 m cost the fewest instructions of 1, 3 and 6.
+    groundNearby_.meshMargin = 3;
 }
 
 void OpponentControl::OnStart() {
@@ -206,7 +208,7 @@ bool OpponentControl::Sense(int ray, RaycastHit& hit) {
     if (IsRacer(hit) &&
         Physics::Raycast(along.origin, along.direction, ground, hit.distance,
                          Physics::kDefaultRaycastLayers,
-                         RayOptions{.ignore = body_.Get(), .nearby = &nearby_}) &&
+                         RayOptions{.ignore = body_.Get(), .nearby = &groundNearby_}) &&
         ground.collider != hit.collider)
         hit = ground;
     return true;

@@ -171,6 +171,10 @@ private:
     uint64_t reverseRun_ = 0;
     /// The static colliders around the racer, so that the sensor rays skip the broadphase.
     RayNeighbourhood nearby_;
+    /// The same for the look for ground before a racer seen; it also keeps the road meshes'
+    /// leaves around those rays (they run along the road), so that the look does not walk each
+    /// mesh's tree from its root.
+    RayNeighbourhood groundNearby_;
     /// This frame's sensor rays, and what lies near them.
     static constexpr int kRays = 7;
     RayFan::Ray rays_[kRays];

@@ -36,6 +36,23 @@ constexpr float kOvertakeLostDistance = 20.0f;
 constexpr float kSideRayAngle = 30.0f;
 constexpr float kAvoidanceSteer = 0.5f;
 
+// A turn about an axis as Quaternion::AngleAxis makes it, with the sine and cosine of the half
+// angle taken from the same turn about the world's up axis, made once: the side rays turn by
+// the same angle every frame.
+struct HalfAngle {
+    explicit HalfAngle(float degrees) {
+        const Quaternion about = Quaternion::AngleAxis(degrees, Vector3::Up());
+        sine = about.y;
+        cosine = about.w;
+    }
+    Quaternion About(const Vector3& axis) const {
+        const Vector3 unit = axis.Normalized();
+        if (unit == Vector3::Zero()) return Quaternion::Identity();
+        return {unit.x * sine, unit.y * sine, unit.z * sine, cosine};
+    }
+    float sine, cosine;
+};
+
 bool IsAhead(const Transform& self, const Vector3& point) {
     return Vector3::Angle(self.Forward(), point - self.Position()) < 90.0f;
 }
@@ -230,8 +247,9 @@ void OpponentControl::Sensors() {
     rays_[0] = {origin, forward, forwardDistance};
     rays_[1] = {origin + right * forwardLateralDistance, forward, forwardDistance};
     rays_[2] = {origin + right * -forwardLateralDistance, forward, forwardDistance};
-    rays_[3] = {origin, Quaternion::AngleAxis(kSideRayAngle, up) * forward, angleDistance};
-    rays_[4] = {origin, Quaternion::AngleAxis(-kSideRayAngle, up) * forward, angleDistance};
+    static const HalfAngle toRight(kSideRayAngle), toLeft(-kSideRayAngle);
+    rays_[3] = {origin, toRight.About(up) * forward, angleDistance};
+    rays_[4] = {origin, toLeft.About(up) * forward, angleDistance};
     rays_[5] = {origin, right, sidewayDistance};
     rays_[6] = {origin, -right, sidewayDistance};
     // What could be met around them all is looked up once; most rays surely meet nothing and

@@ -158,7 +158,8 @@ void OpponentControl::Navigate() {
     if (!target) return;
     const Transform& self = GetTransform();
     aproachingAngle = Vector3::Angle(target->Forward(), self.Forward());
-    const Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body_) body_ = GetComponent<Rigidbody>();
+    const Rigidbody* body = body_.Get();
     spinningAngle = body ? body->AngularVelocity().Magnitude() * cautionAmount : 0;
     cautionRequired = InverseLerp(0, cautionAngle, std::fmax(spinningAngle, aproachingAngle));
     requiredSpeed = Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);

@@ -158,8 +158,7 @@ void OpponentControl::Navigate() {
     if (!target) return;
     const Transform& self = GetTransform();
     aproachingAngle = Vector3::Angle(target->Forward(), self.Forward());
-    if (!body_) body_ = GetComponent<Rigidbody>();
-    const Rigidbody* body = body_.Get();
+    const Rigidbody* body = GetComponent<Rigidbody>();
     spinningAngle = body ? body->AngularVelocity().Magnitude() * cautionAmount : 0;
     cautionRequired = InverseLerp(0, cautionAngle, std::fmax(spinningAngle, aproachingAngle));
     requiredSpeed = Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);

@@ -179,7 +179,6 @@ private:
     static constexpr int kRays = 7;
     RayFan::Ray rays_[kRays];
     RayFan fan_;
-    /// The racer's body, found once.
     Ref<Rigidbody> body_;
 };
 

@@ -134,8 +134,8 @@ void Slipstream(V& v) {
     const Vector3 forward = v.GetTransform().Forward();
     // The closest thing on the ray must be another racer. The ground is looked at only when
     // there is one, and only before it. The ray starts inside the vehicle's own body and passes
-    // through it without testing its parts (at the templates' ray heights it leaves them from
-    // inside whatever the pitch, and a part left from inside is never hit).
+    // through it without testing its parts (a bike pitched 45 degrees nose down or more would
+    // otherwise meet its own upper box, and pull itself along).
     RaycastHit hit;
     const Rigidbody* own = v.rigid.Get();
     if (!Physics::Raycast(origin, forward, hit, v.slipstreamRayLength, Physics::kAllLayers,

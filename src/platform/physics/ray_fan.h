@@ -31,14 +31,14 @@ public:
     };
     static constexpr int kMaxRays = 8;
 
-    /// Takes up to kMaxRays rays (the rest are left out) to be cast with `options` in the running
-    /// engine's physics world, and looks up what they could meet. When a ray cast there would
-    /// first gather its neighbourhood anew (or it has none), nothing is looked up and every ray
-    /// is cast.
+    /// Takes up to kMaxRays rays (any more are left out) to be cast with `options` in the
+    /// running engine's physics world, and looks up what they could meet. When a ray cast there
+    /// would first gather its neighbourhood anew (or it has none), nothing is looked up and every
+    /// ray is cast. The neighbourhood and the ignored body must outlive the fan's use.
     void Open(const Ray* rays, int count, const RayOptions& options);
 
     /// The world's Raycast of ray `index` of the fan, with the fan's options; false at once when
-    /// it surely meets nothing.
+    /// it surely meets nothing, and for an index the fan does not hold.
     bool Raycast(int index, RaycastHit& hit, uint32_t layerMask) const;
 
     /// Whether ray `index` is left to the world (tests).

@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_fan.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "race/race_manager.h"
@@ -34,6 +35,23 @@ constexpr float kOvertakeBehindDistance = 5.0f;
 constexpr float kOvertakeLostDistance = 20.0f;
 constexpr float kSideRayAngle = 30.0f;
 constexpr float kAvoidanceSteer = 0.5f;
+
+// A turn about an axis as Quaternion::AngleAxis makes it, with the sine and cosine of the half
+// angle taken from the same turn about the world's up axis, made once: the side rays turn by
+// the same angle every frame.
+struct HalfAngle {
+    explicit HalfAngle(float degrees) {
+        const Quaternion about = Quaternion::AngleAxis(degrees, Vector3::Up());
+        sine = about.y;
+        cosine = about.w;
+    }
+    Quaternion About(const Vector3& axis) const {
+        const Vector3 unit = axis.Normalized();
+        if (unit == Vector3::Zero()) return Quaternion::Identity();
+        return {unit.x * sine, unit.y * sine, unit.z * sine, cosine};
+    }
+    float sine, cosine;
+};
 
 bool IsAhead(const Transform& self, const Vector3& point) {
     return Vector3::Angle(self.Forward(), point - self.Position()) < 90.0f;
@@ -73,6 +91,8 @@ void OpponentControl::OnCreate() {
     car_controller = GetComponent<Car_Controller>();
     bike_controller = GetComponent<Motorbike_Controller>();
     randomValue = Random::Value() * 100;
+    // 3 m cost the fewest instructions of 1, 3 and 6.
+    groundNearby_.meshMargin = 3;
 }
 
 void OpponentControl::OnStart() {
@@ -196,20 +216,16 @@ bool OpponentControl::IsRacer(const RaycastHit& hit) const {
     return root.GetComponent<Statistics>() != nullptr;
 }
 
-bool OpponentControl::Sense(const Vector3& origin, const Vector3& direction, float length,
-                            RaycastHit& hit) {
-    const uint32_t layers = Physics::kDefaultRaycastLayers;
-    // The rays start inside the racer's own body and never meet it.
-    const Rigidbody* own = body_.Get();
-    if (!Physics::Raycast(origin, direction, hit, length, layers,
-                          RayOptions{.ignore = own, .skipGround = true, .nearby = &nearby_}))
-        return false;
+bool OpponentControl::Sense(int ray, RaycastHit& hit) {
+    if (!fan_.Raycast(ray, hit, Physics::kDefaultRaycastLayers)) return false;
     // A racer counts only where no ground lies before it (over a crest, say). Anything else
     // before it was found already: what this ray finds is the ground, or the racer again.
     RaycastHit ground;
+    const RayFan::Ray& along = rays_[ray];
     if (IsRacer(hit) &&
-        Physics::Raycast(origin, direction, ground, hit.distance, layers,
-                         RayOptions{.ignore = own, .nearby = &nearby_}) &&
+        Physics::Raycast(along.origin, along.direction, ground, hit.distance,
+                         Physics::kDefaultRaycastLayers,
+                         RayOptions{.ignore = body_.Get(), .nearby = &groundNearby_}) &&
         ground.collider != hit.collider)
         hit = ground;
     return true;
@@ -226,9 +242,23 @@ void OpponentControl::Sensors() {
     const Vector3 forward = self.Forward();
     const Vector3 right = self.Right();
     const Vector3 up = self.Up();
+    // The centre forward ray, the forward rays either side of it, then the side rays: right and
+    // left at 30 degrees, right and left at 90 degrees.
+    rays_[0] = {origin, forward, forwardDistance};
+    rays_[1] = {origin + right * forwardLateralDistance, forward, forwardDistance};
+    rays_[2] = {origin + right * -forwardLateralDistance, forward, forwardDistance};
+    static const HalfAngle toRight(kSideRayAngle), toLeft(-kSideRayAngle);
+    rays_[3] = {origin, toRight.About(up) * forward, angleDistance};
+    rays_[4] = {origin, toLeft.About(up) * forward, angleDistance};
+    rays_[5] = {origin, right, sidewayDistance};
+    rays_[6] = {origin, -right, sidewayDistance};
+    // What could be met around them all is looked up once; most rays surely meet nothing and
+    // are not cast. The rays start inside the racer's own body and never meet it.
+    fan_.Open(rays_, kRays,
+              RayOptions{.ignore = body_.Get(), .skipGround = true, .nearby = &nearby_});
     RaycastHit hit;
 
-    if (Sense(origin, forward, forwardDistance, hit)) {
+    if (Sense(0, hit)) {
         somethingFront = true;
         if (IsRacer(hit)) {
             overtakeTarget = hit.collider->GetTransform().Root();
@@ -241,27 +271,15 @@ void OpponentControl::Sensors() {
         }
     }
     // The rays either side of it only tell whether something is ahead.
-    for (const float side : {forwardLateralDistance, -forwardLateralDistance})
-        if (!somethingFront && Sense(origin + right * side, forward, forwardDistance, hit))
-            somethingFront = true;
+    for (const int ray : {1, 2})
+        if (!somethingFront && Sense(ray, hit)) somethingFront = true;
 
-    struct SideRay {
-        Vector3 direction;
-        float length;
-        bool rightSide;
-    };
-    const SideRay sideRays[] = {
-        {Quaternion::AngleAxis(kSideRayAngle, up) * forward, angleDistance, true},
-        {Quaternion::AngleAxis(-kSideRayAngle, up) * forward, angleDistance, false},
-        {right, sidewayDistance, true},
-        {-right, sidewayDistance, false},
-    };
-    for (const SideRay& ray : sideRays) {
-        if (!Sense(origin, ray.direction, ray.length, hit)) continue;
-        (ray.rightSide ? somethingRight : somethingLeft) = true;
+    for (int ray = 3; ray < kRays; ++ray) {
+        if (!Sense(ray, hit)) continue;
+        const bool rightSide = ray % 2 == 1;
+        (rightSide ? somethingRight : somethingLeft) = true;
         if (IsRacer(hit))
-            avoidanceSteer =
-                (ray.rightSide ? -kAvoidanceSteer : kAvoidanceSteer) * avoidanceSensitivity;
+            avoidanceSteer = (rightSide ? -kAvoidanceSteer : kAvoidanceSteer) * avoidanceSensitivity;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_fan.h"
 #include "platform/physics/ray_neighbourhood.h"
 
 namespace redline {
@@ -148,10 +149,10 @@ private:
     /// Writes (motor, brake, steer) into the vehicle; a negative throttle brakes.
     void FeedVehicle(float motor, float brake, float steer);
     void Sensors();
-    /// One sensor ray: the closest thing along it, as a ray against every collider finds it,
-    /// except that the ground counts only in front of a racer (at sensor height a level ray
-    /// meets the road or the terrain only where they rise into it).
-    bool Sense(const Vector3& origin, const Vector3& direction, float length, RaycastHit& hit);
+    /// Sensor ray `ray` of this frame: the closest thing along it, as a ray against every
+    /// collider finds it, except that the ground counts only in front of a racer (at sensor
+    /// height a level ray meets the road or the terrain only where they rise into it).
+    bool Sense(int ray, RaycastHit& hit);
     void StuckCheck();
     bool IsRacer(const RaycastHit& hit) const;
     void StartOvertake();
@@ -170,6 +171,14 @@ private:
     uint64_t reverseRun_ = 0;
     /// The static colliders around the racer, so that the sensor rays skip the broadphase.
     RayNeighbourhood nearby_;
+    /// The same for the look for ground before a racer seen; it also keeps the road meshes'
+    /// leaves around those rays (they run along the road), so that the look does not walk each
+    /// mesh's tree from its root.
+    RayNeighbourhood groundNearby_;
+    /// This frame's sensor rays, and what lies near them.
+    static constexpr int kRays = 7;
+    RayFan::Ray rays_[kRays];
+    RayFan fan_;
     Ref<Rigidbody> body_;
 };
 

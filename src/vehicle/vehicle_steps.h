@@ -132,11 +132,15 @@ void Slipstream(V& v) {
     if (!(v.currentSpeed > 40 && v.motorInput > 0)) return;
     const Vector3 origin = v.rigid->Position() + Vector3(0, v.slipstreamRayHeight, 0);
     const Vector3 forward = v.GetTransform().Forward();
-    // The closest thing on the ray must be a racer. The ground is looked at only when there is
-    // one, and only before it.
+    // The closest thing on the ray must be another racer. The ground is looked at only when
+    // there is one, and only before it. The ray starts inside the vehicle's own body and passes
+    // through it without testing its parts (a bike pitched 45 degrees nose down or more would
+    // otherwise meet its own upper box, and pull itself along).
     RaycastHit hit;
+    const Rigidbody* own = v.rigid.Get();
     if (!Physics::Raycast(origin, forward, hit, v.slipstreamRayLength, Physics::kAllLayers,
-                          RayOptions{.skipGround = true, .nearby = &v.slipstreamNearby}))
+                          RayOptions{.ignore = own, .skipGround = true,
+                                     .nearby = &v.slipstreamNearby}))
         return;
     GameObject& other = hit.collider->GetGameObject();
     if (other.Layer() == LayerTable::kIgnoreCollision) return;
@@ -145,7 +149,7 @@ void Slipstream(V& v) {
     if (!racer || !racer->IsActiveAndEnabled()) return;
     RaycastHit ground;
     if (Physics::Raycast(origin, forward, ground, hit.distance, Physics::kAllLayers,
-                         RayOptions{.nearby = &v.slipstreamNearby}) &&
+                         RayOptions{.ignore = own, .nearby = &v.slipstreamNearby}) &&
         ground.collider != hit.collider)
         return;
     v.rigid->AddForce(forward * v.slipstreamStrength, ForceMode::Acceleration);

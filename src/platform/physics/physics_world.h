@@ -84,6 +84,7 @@ public:
 
 private:
     friend class Rigidbody;
+    friend class RayFan;
 
     // Colliders (collider_sync.cpp).
     Rigidbody* BodyFor(const Collider& collider) const;

@@ -31,6 +31,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class RayFan;
     friend struct LayerRayCallback;
     Vector3 min_, max_;
     /// The static world's version the list was gathered in; 0 before the first cast.

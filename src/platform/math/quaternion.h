@@ -32,6 +32,14 @@ struct Quaternion {
     float Yaw() const;
     float Pitch() const;
     float Roll() const;
+    /// True when Roll() surely reads within atan(tangent) of 0 either way (tangent > 0), told
+    /// from the rotation's terms without an angle; false when that is not sure (near the poles,
+    /// among others).
+    bool RollSurelyWithin(float tangent) const;
+    /// True when the headings of a and b (their forward axes seen from above, what Yaw() reads)
+    /// are surely less than a quarter turn apart, told without an angle; false when that is not
+    /// sure (a forward axis near the vertical, among others).
+    static bool HeadingsSurelyWithinQuarterTurn(Quaternion a, Quaternion b);
 
     /// Rotation of `degrees` about `axis` (need not be unit); identity for a zero axis.
     static Quaternion AngleAxis(float degrees, Vector3 axis);

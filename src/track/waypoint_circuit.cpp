@@ -30,6 +30,21 @@ void WaypointCircuit::CachePositionsAndDistances() {
     }
 }
 
+inline int WaypointCircuit::SegmentAt(float d) {
+    const int n = numPoints;
+    // Lookups come in runs along one stretch of the route (a point and the one 0.1 m on, a
+    // racer's target and its heading), so the latest answer is tried first. The distances only
+    // grow along the route: an entry at or past d with the one before it short of d is the
+    // first at or past d, the binary search's answer.
+    const int last = lastSegment_;
+    if (last >= 0 && last <= n && (last == 0 || distances[last - 1] < d) &&
+        (last == n || distances[last] >= d))
+        return last;
+    lastSegment_ = static_cast<int>(
+        std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
+    return lastSegment_;
+}
+
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     const int n = numPoints;
     if (n < 2 || distances.size() < static_cast<size_t>(n) + 1)
@@ -38,9 +53,7 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     if (!(Length > 0)) return points[0];
 
     const float d = dist - FloorExact(dist / Length) * Length;
-    // The first point at or past the distance (the distances only grow along the route).
-    const int k = static_cast<int>(
-        std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
+    const int k = SegmentAt(d);
 
     // k is within 0..n: the neighbours wrap round the loop without a division.
     const auto wrap = [n](int index) { return index < 0 ? index + n : (index >= n ? index - n : index); };
@@ -56,13 +69,6 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     P2 = points[p2n];
     P3 = points[p3n];
     return CatmullRom(P0, P1, P2, P3, i);
-}
-
-Vector3 WaypointCircuit::CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float i) {
-    const float i2 = i * i;
-    const float i3 = i2 * i;
-    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * i3);
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {

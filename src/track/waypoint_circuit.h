@@ -73,7 +73,13 @@ class WaypointCircuit : public Behaviour {
     /// answer is then its first waypoint (or the origin when it has none).
     Vector3 GetRoutePosition(float dist);
     /// One evaluation of the uniform Catmull-Rom spline between p1 (i = 0) and p2 (i = 1).
-    static Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float i);
+    static Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2,
+                              const Vector3& p3, float i) {
+        const float i2 = i * i;
+        const float i3 = i2 * i;
+        return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * i3);
+    }
     /// Builds `points` and `distances` from the waypoints.
     void CachePositionsAndDistances();
     /// Authoring command: takes the direct children, sorted by name, as the waypoints.
@@ -83,6 +89,14 @@ class WaypointCircuit : public Behaviour {
 
 protected:
     void OnCreate() override;
+
+private:
+    /// The first entry of `distances` (among the first `numPoints`) at or past `d`, or
+    /// `numPoints` when none is.
+    int SegmentAt(float d);
+
+    /// The latest answer of SegmentAt.
+    int lastSegment_ = 0;
 };
 
 using RoutePoint = WaypointCircuit::RoutePoint;

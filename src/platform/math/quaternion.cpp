@@ -168,16 +168,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return 2.0f * std::acos(d) * kRad2Deg;
 }
 
-Quaternion Quaternion::Normalized() const {
-    const float squared = x * x + y * y + z * z + w * w;
-    // Most rotations handed round are unit already: dividing by a length of exactly 1 changes
-    // nothing.
-    if (squared == 1.0f) return *this;
-    float len = std::sqrt(squared);
-    if (len < 1e-12f) return Identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Clamp01(t);
     float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;

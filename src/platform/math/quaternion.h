@@ -61,7 +61,15 @@ struct Quaternion {
     /// Inverse of a unit quaternion (the conjugate).
     static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
     /// Unit length copy; identity if the length is (nearly) zero.
-    Quaternion Normalized() const;
+    Quaternion Normalized() const {
+        const float squared = x * x + y * y + z * z + w * w;
+        // Most rotations handed round are unit already: dividing by a length of exactly 1
+        // changes nothing.
+        if (squared == 1.0f) return *this;
+        const float len = std::sqrt(squared);
+        if (len < 1e-12f) return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
     void Normalize() { *this = Normalized(); }
 
     /// Normalised linear interpolation along the shorter path; t clamped to [0, 1].

@@ -58,7 +58,9 @@ void ProgressTracker::MoveTarget() {
 }
 
 void ProgressTracker::AdvanceProgress(const Vector3& position) {
-    progressPoint = circuit->GetRoutePoint(progressDistance);
+    // The point stays put while the racer is within the band ahead of it, often for frames on
+    // end: its memory answers then.
+    progressPoint = circuit->GetRoutePoint(progressDistance, progressMemo_);
     const Vector3 delta = progressPoint.position - position;
     const float along = Vector3::Dot(delta, progressPoint.direction);
     if (along < 0)

@@ -1,6 +1,7 @@
 #include "track/waypoint_circuit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/math/mathf.h"
@@ -14,6 +15,7 @@ void WaypointCircuit::OnCreate() {
 }
 
 void WaypointCircuit::CachePositionsAndDistances() {
+    ++version_;
     const auto& w = Waypoints();
     const size_t n = w.size();
     points.assign(n + 1, Vector3::Zero());
@@ -75,6 +77,39 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
     const Vector3 a = GetRoutePosition(dist);
     const Vector3 b = GetRoutePosition(dist + 0.1f);
     return {a, (b - a).Normalized()};
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist, PointMemo& memo) {
+    const uint32_t bits = std::bit_cast<uint32_t>(dist);
+    if (memo.route == this && memo.version == version_ && memo.distBits == bits &&
+        memo.length == Length && memo.count == numPoints && Length != 0) {
+        p0n = memo.lookupIndices[0];
+        p1n = memo.lookupIndices[1];
+        p2n = memo.lookupIndices[2];
+        p3n = memo.lookupIndices[3];
+        i = memo.lookupI;
+        P0 = memo.lookupPoints[0];
+        P1 = memo.lookupPoints[1];
+        P2 = memo.lookupPoints[2];
+        P3 = memo.lookupPoints[3];
+        return memo.point;
+    }
+    memo.point = GetRoutePoint(dist);
+    memo.route = this;
+    memo.version = version_;
+    memo.distBits = bits;
+    memo.length = Length;
+    memo.count = numPoints;
+    memo.lookupIndices[0] = p0n;
+    memo.lookupIndices[1] = p1n;
+    memo.lookupIndices[2] = p2n;
+    memo.lookupIndices[3] = p3n;
+    memo.lookupI = i;
+    memo.lookupPoints[0] = P0;
+    memo.lookupPoints[1] = P1;
+    memo.lookupPoints[2] = P2;
+    memo.lookupPoints[3] = P3;
+    return memo.point;
 }
 
 void WaypointCircuit::AddWaypointsFromChildren() {

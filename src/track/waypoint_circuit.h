@@ -69,6 +69,23 @@ class WaypointCircuit : public Behaviour {
     /// The point and heading at `dist` metres along the route (any value; wrapped onto the loop).
     /// The heading is taken over the next 0.1 m.
     RoutePoint GetRoutePoint(float dist);
+    /// A caller's own memory of its latest GetRoutePoint(dist, memo).
+    class PointMemo {
+        friend class WaypointCircuit;
+        const WaypointCircuit* route = nullptr;
+        uint64_t version = 0;
+        uint32_t distBits = 0;
+        float length = 0;
+        int32_t count = 0;
+        RoutePoint point;
+        int32_t lookupIndices[4] = {};
+        float lookupI = 0;
+        Vector3 lookupPoints[4];
+    };
+    /// GetRoutePoint(dist), answered from `memo` when the caller asks the same route, unchanged,
+    /// for the same distance again: the point, and the lookup state above, come out as the
+    /// lookups would leave them.
+    RoutePoint GetRoutePoint(float dist, PointMemo& memo);
     /// The point only. A route of fewer than two waypoints, or of zero length, has no curve: the
     /// answer is then its first waypoint (or the origin when it has none).
     Vector3 GetRoutePosition(float dist);
@@ -97,6 +114,8 @@ private:
 
     /// The latest answer of SegmentAt.
     int lastSegment_ = 0;
+    /// Counts the times `points` and `distances` were made.
+    uint64_t version_ = 0;
 };
 
 using RoutePoint = WaypointCircuit::RoutePoint;

@@ -52,9 +52,11 @@ void ProgressTracker::MoveTarget() {
     WaypointCircuit& route = *circuit;
     const float ahead = progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
     // Only the point's position is used here: no direction (a second route position) for it.
-    point->SetPosition(route.GetRoutePosition(ahead));
+    const Vector3 position = route.GetRoutePosition(ahead);
     const float heading = progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
-    point->SetForward(route.GetRoutePoint(heading).direction);
+    // Placed and turned in one move (the values of SetPosition then SetForward).
+    point->SetPositionAndRotation(
+        position, Quaternion::LookRotation(route.GetRoutePoint(heading).direction, Vector3::Up()));
 }
 
 void ProgressTracker::AdvanceProgress(const Vector3& position) {

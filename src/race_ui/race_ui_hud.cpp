@@ -2,7 +2,10 @@
 // and results tables, the vehicle widgets, the message line and the drift labels.
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "platform/app/scene_manager.h"
 #include "platform/core/engine.h"
@@ -33,6 +36,29 @@ const std::string kNoTime = "--:--:--";
 
 void SetText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.Get()) t->text = text;
+}
+
+/// A whole number as text (what std::to_string writes), kept on the stack.
+class NumberText {
+public:
+    template <class Int>
+    explicit NumberText(Int value)
+        : length_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr -
+                                      digits_)) {}
+    std::string_view View() const { return {digits_, length_}; }
+
+private:
+    char digits_[24];
+    size_t length_;
+};
+
+/// Sets the label's text to the parts one after another, written into the text's own storage:
+/// the HUD's lines are written every frame.
+void SetTextParts(const Ref<Text>& label, std::initializer_list<std::string_view> parts) {
+    Text* t = label.Get();
+    if (!t) return;
+    t->text.clear();
+    for (std::string_view part : parts) t->text.append(part);
 }
 
 void SetColor(const Ref<Text>& label, const Color& c) {
@@ -114,17 +140,16 @@ void RaceUI::HudTexts(RaceManager& race) {
 
 void RaceUI::HudByRaceType(const RaceManager& race, const Statistics& s) {
     const RankManager* ranks = RankManager::instance.Get();
-    const std::string position =
-        "Pos " + std::to_string(s.rank) + "/" + std::to_string(ranks ? ranks->currentRacers : 0);
-    const std::string laps = "Lap " + std::to_string(s.lap) + "/" + std::to_string(race.totalLaps);
-    const std::string total = "Total " + s.totalRaceTime;
-    const std::string last = "Last " + (s.prevLapTime.empty() ? kNoTime : s.prevLapTime);
+    const NumberText rank(s.rank);
+    const NumberText racers(ranks ? ranks->currentRacers : 0);
+    const NumberText lap(s.lap);
+    const NumberText laps(race.totalLaps);
     RacingUI& ui = racingUI;
-    SetText(ui.rank, position);
-    SetText(ui.lap, laps);
-    SetText(ui.currentLapTime, "Current " + s.currentLapTime);
-    SetText(ui.totalTime, total);
-    SetText(ui.previousLapTime, last);
+    SetTextParts(ui.rank, {"Pos ", rank.View(), "/", racers.View()});
+    SetTextParts(ui.lap, {"Lap ", lap.View(), "/", laps.View()});
+    SetTextParts(ui.currentLapTime, {"Current ", s.currentLapTime});
+    SetTextParts(ui.totalTime, {"Total ", s.totalRaceTime});
+    SetTextParts(ui.previousLapTime, {"Last ", s.prevLapTime.empty() ? kNoTime : s.prevLapTime});
     SetText(ui.bestLapTime, BestLapText());
     switch (race._raceType) {
         case RaceType::Circuit:

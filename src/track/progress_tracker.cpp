@@ -52,13 +52,17 @@ void ProgressTracker::MoveTarget() {
     WaypointCircuit& route = *circuit;
     const float ahead = progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
     // Only the point's position is used here: no direction (a second route position) for it.
-    point->SetPosition(route.GetRoutePosition(ahead));
+    const Vector3 position = route.GetRoutePosition(ahead);
     const float heading = progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
-    point->SetForward(route.GetRoutePoint(heading).direction);
+    // Placed and turned in one move (the values of SetPosition then SetForward).
+    point->SetPositionAndRotation(
+        position, Quaternion::LookRotation(route.GetRoutePoint(heading).direction, Vector3::Up()));
 }
 
 void ProgressTracker::AdvanceProgress(const Vector3& position) {
-    progressPoint = circuit->GetRoutePoint(progressDistance);
+    // The point stays put while the racer is within the band ahead of it, often for frames on
+    // end: its memory answers then.
+    progressPoint = circuit->GetRoutePoint(progressDistance, progressMemo_);
     const Vector3 delta = progressPoint.position - position;
     const float along = Vector3::Dot(delta, progressPoint.direction);
     if (along < 0)

@@ -54,6 +54,8 @@ private:
     void MeasureSpeed(const Vector3& position, float dt);
     void MoveTarget();
     void AdvanceProgress(const Vector3& position);
+
+    WaypointCircuit::PointMemo progressMemo_;
 };
 
 }  // namespace redline

@@ -34,6 +34,9 @@ constexpr float kWrongwayMinSpeed = 5.0f;
 constexpr float kFlippedMinRoll = 80.0f;
 constexpr float kFlippedMaxRoll = 280.0f;
 constexpr float kReviveDelay = 5.0f;
+// Tangent of a roll (about 75 degrees) short of the flipped band: a vehicle surely rolled less
+// than this either way is upright without working out its roll.
+constexpr float kSurelyUprightTangent = 3.7f;
 
 void PlayDefaultSound(std::shared_ptr<AudioClip> SoundManager::DefaultSounds::*clip) {
     if (SoundManager* sound = SoundManager::instance.Get())
@@ -134,8 +137,15 @@ void Statistics::CalculateRaceTimes() {
 
 void Statistics::CheckForWrongway() {
     goingWrongway = wrongwayTimer >= kWrongwayWarningDelay;
-    if (!target) return;
-    const float a = std::fabs(target->Yaw() - GetTransform().Yaw());
+    const Transform* ahead = target.Get();
+    if (!ahead) return;
+    // Facing the target's way within a quarter turn is never in the band (it starts at 120
+    // degrees either way round): the racers nearly always are, and that needs no angles.
+    if (Quaternion::HeadingsSurelyWithinQuarterTurn(ahead->Rotation(), GetTransform().Rotation())) {
+        wrongwayTimer = 0;
+        return;
+    }
+    const float a = std::fabs(ahead->Yaw() - GetTransform().Yaw());
     const bool facingBack = a >= kWrongwayMinAngle && a <= kWrongwayMaxAngle;
     if (facingBack && RacerBodySpeed(GetGameObject()) >= kWrongwayMinSpeed)
         wrongwayTimer += Time::Delta();
@@ -155,8 +165,12 @@ void Statistics::CheckForRespawn() {
     }
     if (CheckForEscape()) return;
     RaceManager& race = *RaceManager::instance;
-    const float roll = GetTransform().LocalRotation().Roll();
-    const bool flipped = roll > kFlippedMinRoll && roll < kFlippedMaxRoll;
+    const Quaternion& rotation = GetTransform().LocalRotation();
+    bool flipped = false;
+    if (!rotation.RollSurelyWithin(kSurelyUprightTangent)) {
+        const float roll = rotation.Roll();
+        flipped = roll > kFlippedMinRoll && roll < kFlippedMaxRoll;
+    }
     if (!flipped && !(race.forceWrongwayRespawn && goingWrongway)) {
         reviveTimer = 0;
         return;

@@ -1,6 +1,7 @@
 #include "track/waypoint_circuit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/math/mathf.h"
@@ -14,6 +15,7 @@ void WaypointCircuit::OnCreate() {
 }
 
 void WaypointCircuit::CachePositionsAndDistances() {
+    ++version_;
     const auto& w = Waypoints();
     const size_t n = w.size();
     points.assign(n + 1, Vector3::Zero());
@@ -30,6 +32,21 @@ void WaypointCircuit::CachePositionsAndDistances() {
     }
 }
 
+inline int WaypointCircuit::SegmentAt(float d) {
+    const int n = numPoints;
+    // Lookups come in runs along one stretch of the route (a point and the one 0.1 m on, a
+    // racer's target and its heading), so the latest answer is tried first. The distances only
+    // grow along the route: an entry at or past d with the one before it short of d is the
+    // first at or past d, the binary search's answer.
+    const int last = lastSegment_;
+    if (last >= 0 && last <= n && (last == 0 || distances[last - 1] < d) &&
+        (last == n || distances[last] >= d))
+        return last;
+    lastSegment_ = static_cast<int>(
+        std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
+    return lastSegment_;
+}
+
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     const int n = numPoints;
     if (n < 2 || distances.size() < static_cast<size_t>(n) + 1)
@@ -38,9 +55,7 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     if (!(Length > 0)) return points[0];
 
     const float d = dist - FloorExact(dist / Length) * Length;
-    // The first point at or past the distance (the distances only grow along the route).
-    const int k = static_cast<int>(
-        std::lower_bound(distances.begin(), distances.begin() + n, d) - distances.begin());
+    const int k = SegmentAt(d);
 
     // k is within 0..n: the neighbours wrap round the loop without a division.
     const auto wrap = [n](int index) { return index < 0 ? index + n : (index >= n ? index - n : index); };
@@ -58,17 +73,43 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     return CatmullRom(P0, P1, P2, P3, i);
 }
 
-Vector3 WaypointCircuit::CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float i) {
-    const float i2 = i * i;
-    const float i3 = i2 * i;
-    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * i3);
-}
-
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
     const Vector3 a = GetRoutePosition(dist);
     const Vector3 b = GetRoutePosition(dist + 0.1f);
     return {a, (b - a).Normalized()};
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist, PointMemo& memo) {
+    const uint32_t bits = std::bit_cast<uint32_t>(dist);
+    if (memo.route == this && memo.version == version_ && memo.distBits == bits &&
+        memo.length == Length && memo.count == numPoints && Length != 0) {
+        p0n = memo.lookupIndices[0];
+        p1n = memo.lookupIndices[1];
+        p2n = memo.lookupIndices[2];
+        p3n = memo.lookupIndices[3];
+        i = memo.lookupI;
+        P0 = memo.lookupPoints[0];
+        P1 = memo.lookupPoints[1];
+        P2 = memo.lookupPoints[2];
+        P3 = memo.lookupPoints[3];
+        return memo.point;
+    }
+    memo.point = GetRoutePoint(dist);
+    memo.route = this;
+    memo.version = version_;
+    memo.distBits = bits;
+    memo.length = Length;
+    memo.count = numPoints;
+    memo.lookupIndices[0] = p0n;
+    memo.lookupIndices[1] = p1n;
+    memo.lookupIndices[2] = p2n;
+    memo.lookupIndices[3] = p3n;
+    memo.lookupI = i;
+    memo.lookupPoints[0] = P0;
+    memo.lookupPoints[1] = P1;
+    memo.lookupPoints[2] = P2;
+    memo.lookupPoints[3] = P3;
+    return memo.point;
 }
 
 void WaypointCircuit::AddWaypointsFromChildren() {

@@ -69,11 +69,34 @@ class WaypointCircuit : public Behaviour {
     /// The point and heading at `dist` metres along the route (any value; wrapped onto the loop).
     /// The heading is taken over the next 0.1 m.
     RoutePoint GetRoutePoint(float dist);
+    /// A caller's own memory of its latest GetRoutePoint(dist, memo).
+    class PointMemo {
+        friend class WaypointCircuit;
+        const WaypointCircuit* route = nullptr;
+        uint64_t version = 0;
+        uint32_t distBits = 0;
+        float length = 0;
+        int32_t count = 0;
+        RoutePoint point;
+        int32_t lookupIndices[4] = {};
+        float lookupI = 0;
+        Vector3 lookupPoints[4];
+    };
+    /// GetRoutePoint(dist), answered from `memo` when the caller asks the same route, unchanged,
+    /// for the same distance again: the point, and the lookup state above, come out as the
+    /// lookups would leave them.
+    RoutePoint GetRoutePoint(float dist, PointMemo& memo);
     /// The point only. A route of fewer than two waypoints, or of zero length, has no curve: the
     /// answer is then its first waypoint (or the origin when it has none).
     Vector3 GetRoutePosition(float dist);
     /// One evaluation of the uniform Catmull-Rom spline between p1 (i = 0) and p2 (i = 1).
-    static Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float i);
+    static Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2,
+                              const Vector3& p3, float i) {
+        const float i2 = i * i;
+        const float i3 = i2 * i;
+        return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * i3);
+    }
     /// Builds `points` and `distances` from the waypoints.
     void CachePositionsAndDistances();
     /// Authoring command: takes the direct children, sorted by name, as the waypoints.
@@ -83,6 +106,16 @@ class WaypointCircuit : public Behaviour {
 
 protected:
     void OnCreate() override;
+
+private:
+    /// The first entry of `distances` (among the first `numPoints`) at or past `d`, or
+    /// `numPoints` when none is.
+    int SegmentAt(float d);
+
+    /// The latest answer of SegmentAt.
+    int lastSegment_ = 0;
+    /// Counts the times `points` and `distances` were made.
+    uint64_t version_ = 0;
 };
 
 using RoutePoint = WaypointCircuit::RoutePoint;

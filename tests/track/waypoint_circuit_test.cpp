@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
+#include <cstdint>
+#include <memory>
+
 #include "platform/core/layers.h"
 #include "track/path_creator.h"
 #include "track/transform_name_comparer.h"
@@ -81,6 +85,66 @@ TEST_F(WaypointCircuitTest, CatmullRomRunsFromTheSecondToTheThirdPoint) {
     EXPECT_EQ(WaypointCircuit::CatmullRom(p0, p1, p2, p3, 0), p1);
     EXPECT_EQ(WaypointCircuit::CatmullRom(p0, p1, p2, p3, 1), p2);
     EXPECT_EQ(WaypointCircuit::CatmullRom(p0, p1, p2, p3, 0.5f), Vector3(15, 0, 0));
+}
+
+TEST_F(WaypointCircuitTest, LookupsFromMemoryAndSegmentHintsMatchFreshLookups) {
+    // One route is asked through a caller's memory and in runs (its latest segment tried
+    // first); a fresh copy of it answers each lookup anew. Points and the lookup state left
+    // behind must agree to the bit: along one stretch, at waypoints (one of them doubled, so
+    // two distances are equal), back and across the loop's end, repeats after other lookups,
+    // and after the route is remade.
+    const std::vector<Vector3> bumpy = {{0, 0, 0},    {40, 3, 5},   {90, -2, 30}, {130, 1, 90},
+                                        {130, 1, 90}, {60, 4, 140}, {-20, 0, 80}};
+    WaypointCircuit& route = LoadRoute(bumpy);
+    auto fresh = [&] {
+        auto copy = std::make_unique<WaypointCircuit>();
+        copy->points = route.points;
+        copy->distances = route.distances;
+        copy->numPoints = route.numPoints;
+        return copy;
+    };
+    auto sameState = [&](const WaypointCircuit& other) {
+        EXPECT_EQ(route.p0n, other.p0n);
+        EXPECT_EQ(route.p1n, other.p1n);
+        EXPECT_EQ(route.p2n, other.p2n);
+        EXPECT_EQ(route.p3n, other.p3n);
+        EXPECT_EQ(std::bit_cast<uint32_t>(route.i), std::bit_cast<uint32_t>(other.i));
+        EXPECT_EQ(route.P0, other.P0);
+        EXPECT_EQ(route.P1, other.P1);
+        EXPECT_EQ(route.P2, other.P2);
+        EXPECT_EQ(route.P3, other.P3);
+    };
+    const float loop = route.distances.back();
+    const float doubled = route.distances[4];
+    ASSERT_EQ(route.distances[3], doubled);
+    WaypointCircuit::PointMemo memo;
+    const float steps[] = {0,       0,       0.05f, 39.9f,        40,   40,    250,   12,
+                           12,      doubled, doubled - 0.05f, loop - 0.05f, loop, -3,    -3,
+                           1e4f,    -0.0f,   0,     90.0f,        90.0f};
+    for (float d : steps) {
+        SCOPED_TRACE(d);
+        route.GetRoutePosition(d + 77);  // another caller moves the lookup state elsewhere
+        const RoutePoint kept = route.GetRoutePoint(d, memo);
+        auto anew = fresh();
+        const RoutePoint point = anew->GetRoutePoint(d);
+        EXPECT_EQ(kept.position, point.position);
+        EXPECT_EQ(kept.direction, point.direction);
+        sameState(*anew);
+        anew = fresh();
+        EXPECT_EQ(route.GetRoutePosition(d * 0.5f), anew->GetRoutePosition(d * 0.5f));
+        sameState(*anew);
+    }
+    // A route remade from moved waypoints answers anew, as does another route with the memory.
+    route.Waypoints()[2]->SetPosition({95, 0, 20});
+    route.CachePositionsAndDistances();
+    route.Length = 0;
+    auto anew = fresh();
+    EXPECT_EQ(route.GetRoutePoint(90, memo).position, anew->GetRoutePoint(90).position);
+    sameState(*anew);
+    anew = fresh();
+    route.GetRoutePoint(90);
+    EXPECT_EQ(anew->GetRoutePoint(90, memo).position, route.GetRoutePoint(90).position);
+    sameState(*anew);
 }
 
 TEST_F(WaypointCircuitTest, WaypointsAreReadOnceAtCreation) {

@@ -8,7 +8,6 @@
 
 namespace redline {
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 const std::string& Component::Tag() const { return owner_->Tag(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }

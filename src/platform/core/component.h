@@ -23,7 +23,7 @@ public:
     virtual void Fields(FieldVisitor&) {}
 
     GameObject& GetGameObject() const { return *owner_; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform_; }
     const std::string& Name() const;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -57,6 +57,9 @@ private:
     friend class Behaviour;
 
     GameObject* owner_ = nullptr;
+    /// The owner's transform, kept beside the owner: components ask for it all the time, and
+    /// it never changes.
+    Transform* transform_ = nullptr;
     bool created_ = false;
     bool enabledActive_ = false;
     bool destroyed_ = false;

@@ -12,6 +12,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->owner_ = this;
+    t->transform_ = transform_;
     components_.push_back(std::move(t));
 }
 
@@ -49,6 +50,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
                    "an object has exactly one transform");
     Component* raw = component.get();
     raw->owner_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(component));
     ForgetLookups();
     raw->RefreshState();

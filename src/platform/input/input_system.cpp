@@ -49,8 +49,8 @@ void InputSystem::PollInput() {
 }
 
 void InputSystem::EmulateTilt() {
-    const float x = axes_.Defined(kTiltX) ? axes_.Value(kTiltX) : 0.0f;
-    const float y = axes_.Defined(kTiltY) ? axes_.Value(kTiltY) : 0.0f;
+    const float x = axes_.ValueIfDefined(kTiltX);
+    const float y = axes_.ValueIfDefined(kTiltY);
     const float z = -std::sqrt(std::max(0.0f, 1 - x * x - y * y));
     state_.SetAcceleration({x, y, z});
 }

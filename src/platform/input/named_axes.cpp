@@ -91,6 +91,17 @@ float NamedAxes::Pick(std::string_view name, bool raw) {
     return best;
 }
 
+float NamedAxes::ValueIfDefined(std::string_view name) {
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return 0;
+    if (!overrides_.empty())
+        if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    float best = 0;
+    for (size_t i : found->second)
+        if (std::fabs(values_[i].value) > std::fabs(best)) best = values_[i].value;
+    return best;
+}
+
 float NamedAxes::Value(std::string_view name) {
     return Pick(name, false);
 }

@@ -33,6 +33,9 @@ public:
     bool ButtonDown(std::string_view name, const InputState& state);
     bool ButtonUp(std::string_view name, const InputState& state);
     bool Defined(std::string_view name) const { return byName_.contains(name); }
+    /// Defined(name) ? Value(name) : 0, looking the name up once (the emulated tilt reads two
+    /// axes every frame).
+    float ValueIfDefined(std::string_view name);
     /// The keys that drive the name in the positive (or negative) direction, over all of its
     /// definitions, in the order the settings list them; none for an unknown name.
     std::vector<KeyCode> PositiveKeys(std::string_view name) const { return Keys(name, true); }

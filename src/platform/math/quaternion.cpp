@@ -96,6 +96,33 @@ float Quaternion::Yaw() const { return WrapDegrees(EulerTerms(*this).Yaw() * kTo
 float Quaternion::Pitch() const { return WrapDegrees(EulerTerms(*this).Pitch() * kToDeg); }
 float Quaternion::Roll() const { return WrapDegrees(EulerTerms(*this).Roll() * kToDeg); }
 
+// The two tests below read the matrix terms that Yaw() and Roll() take their atan2 of, each
+// multiplied by the squared length n (that keeps the angle and spares normalising). They answer
+// only where the terms' horizontal part is at least a tenth of n (cos pitch over 0.1): far from
+// the poles, where the angles read otherwise, and far above the terms' rounding, so a margin of
+// a few degrees covers every error.
+
+bool Quaternion::RollSurelyWithin(float tangent) const {
+    const float n = x * x + y * y + z * z + w * w;
+    const float r10 = 2.0f * (x * y + w * z);    // n cos(pitch) sin(roll)
+    const float r11 = w * w + y * y - x * x - z * z;  // n cos(pitch) cos(roll)
+    if (!(r10 * r10 + r11 * r11 > 0.01f * n * n)) return false;
+    return r11 > 0.0f && std::fabs(r10) < tangent * r11;
+}
+
+bool Quaternion::HeadingsSurelyWithinQuarterTurn(Quaternion a, Quaternion b) {
+    // The forward axis' x and z: n cos(pitch) sin(yaw) and n cos(pitch) cos(yaw).
+    const auto clear = [](const Quaternion& q, float& hx, float& hz) {
+        const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+        hx = 2.0f * (q.x * q.z + q.w * q.y);
+        hz = q.w * q.w + q.z * q.z - q.x * q.x - q.y * q.y;
+        return hx * hx + hz * hz > 0.01f * n * n;
+    };
+    float ax, az, bx, bz;
+    if (!clear(a, ax, az) || !clear(b, bx, bz)) return false;
+    return ax * bx + az * bz > 0.0f;
+}
+
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 unit = axis.Normalized();
     if (unit == Vector3::Zero()) return Identity();
@@ -139,16 +166,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
     return 2.0f * std::acos(d) * kRad2Deg;
-}
-
-Quaternion Quaternion::Normalized() const {
-    const float squared = x * x + y * y + z * z + w * w;
-    // Most rotations handed round are unit already: dividing by a length of exactly 1 changes
-    // nothing.
-    if (squared == 1.0f) return *this;
-    float len = std::sqrt(squared);
-    if (len < 1e-12f) return Identity();
-    return {x / len, y / len, z / len, w / len};
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {

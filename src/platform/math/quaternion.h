@@ -32,6 +32,14 @@ struct Quaternion {
     float Yaw() const;
     float Pitch() const;
     float Roll() const;
+    /// True when Roll() surely reads within atan(tangent) of 0 either way (tangent > 0), told
+    /// from the rotation's terms without an angle; false when that is not sure (near the poles,
+    /// among others).
+    bool RollSurelyWithin(float tangent) const;
+    /// True when the headings of a and b (their forward axes seen from above, what Yaw() reads)
+    /// are surely less than a quarter turn apart, told without an angle; false when that is not
+    /// sure (a forward axis near the vertical, among others).
+    static bool HeadingsSurelyWithinQuarterTurn(Quaternion a, Quaternion b);
 
     /// Rotation of `degrees` about `axis` (need not be unit); identity for a zero axis.
     static Quaternion AngleAxis(float degrees, Vector3 axis);
@@ -53,7 +61,15 @@ struct Quaternion {
     /// Inverse of a unit quaternion (the conjugate).
     static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
     /// Unit length copy; identity if the length is (nearly) zero.
-    Quaternion Normalized() const;
+    Quaternion Normalized() const {
+        const float squared = x * x + y * y + z * z + w * w;
+        // Most rotations handed round are unit already: dividing by a length of exactly 1
+        // changes nothing.
+        if (squared == 1.0f) return *this;
+        const float len = std::sqrt(squared);
+        if (len < 1e-12f) return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
     void Normalize() { *this = Normalized(); }
 
     /// Normalised linear interpolation along the shorter path; t clamped to [0, 1].

@@ -132,6 +132,33 @@ TEST_F(NamedAxesTest, UndefinedNameLogsOnceAndReadsZero) {
     EXPECT_EQ(lines, 1);
 }
 
+TEST_F(NamedAxesTest, ValueIfDefinedReadsAsDefinedThenValue) {
+    // Two definitions of one name (the larger value wins), an override of a defined and of an
+    // undefined name: the single lookup must answer as Defined() ? Value() : 0, and log nothing.
+    InputAxis keys = KeyAxis(2, 2);
+    InputAxis pad;
+    pad.name = "Steer";
+    pad.type = InputAxisType::PadAxis;
+    NamedAxes axes;
+    axes.Configure(InputSettings{{keys, pad, KeyAxis(1, 1)}});
+    InputState state;
+    state.SetKey(KeyCode::RightArrow, true);
+    axes.Update(state, 0.25f);
+    LogCapture log;
+    auto expectSame = [&](std::string_view name) {
+        const float reference = axes.Defined(name) ? axes.Value(name) : 0.0f;
+        EXPECT_EQ(axes.ValueIfDefined(name), reference) << name;
+    };
+    for (const char* name : {"Steer", "Nitro Boost"}) expectSame(name);
+    EXPECT_EQ(axes.ValueIfDefined("Steer"), 0.5f);
+    axes.SetOverride("Steer", -0.75f);
+    axes.SetOverride("Nitro Boost", 1.0f);
+    for (const char* name : {"Steer", "Nitro Boost"}) expectSame(name);
+    EXPECT_EQ(axes.ValueIfDefined("Steer"), -0.75f);
+    EXPECT_EQ(axes.ValueIfDefined("Nitro Boost"), 0.0f);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(NamedAxesTest, SettingsDefineEveryNameTheGameReads) {
     for (const char* name : {"Horizontal",
                              "Vertical",

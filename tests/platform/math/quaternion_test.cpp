@@ -1,5 +1,9 @@
 #include "platform/math/quaternion.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace redline {
@@ -90,6 +94,54 @@ TEST(QuaternionTest, SingleAnglesAreTheEulerAnglesToTheBit) {
         EXPECT_EQ(q.Yaw(), e.y);
         EXPECT_EQ(q.Roll(), e.z);
     }
+}
+
+TEST(QuaternionTest, SureRollAndHeadingTestsNeverDisagreeWithTheAngles) {
+    // A grid of rotations (the poles and a hair beside them included), some scaled off unit
+    // length: whatever the quick tests call sure must hold for the angles Roll() and Yaw() read,
+    // and ordinary upright rotations must be called sure.
+    std::vector<Quaternion> rotations;
+    for (float pitch : {0.0f, 30.0f, 84.0f, 89.99f, 90.0f, 95.0f, 180.0f, 270.0f, 300.0f})
+        for (float yaw = 0; yaw < 360; yaw += 15)
+            for (float roll = 0; roll < 360; roll += 5) {
+                const Quaternion q = Quaternion::Euler(pitch, yaw, roll);
+                rotations.push_back(q);
+                rotations.push_back({q.x * 1.7f, q.y * 1.7f, q.z * 1.7f, q.w * 1.7f});
+            }
+    const float tangent = 3.7f;
+    const float limit = std::atan(tangent) * kRad2Deg;
+    int sureRolls = 0;
+    for (const Quaternion& q : rotations) {
+        if (!q.RollSurelyWithin(tangent)) continue;
+        ++sureRolls;
+        EXPECT_LE(std::fabs(DeltaAngle(q.Roll(), 0.0f)), limit + 1e-3f)
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+    EXPECT_GT(sureRolls, static_cast<int>(rotations.size()) / 5);
+    int sureHeadings = 0;
+    for (size_t i = 0; i < rotations.size(); i += 7)
+        for (size_t j = 0; j < rotations.size(); j += 11) {
+            const Quaternion& a = rotations[i];
+            const Quaternion& b = rotations[j];
+            if (!Quaternion::HeadingsSurelyWithinQuarterTurn(a, b)) continue;
+            ++sureHeadings;
+            EXPECT_LE(std::fabs(DeltaAngle(a.Yaw(), b.Yaw())), 90.0f + 1e-3f)
+                << i << " " << j;
+        }
+    EXPECT_GT(sureHeadings, 1000);
+    // Upright, level and a few degrees apart: sure; near a pole or half a turn round: not.
+    EXPECT_TRUE(Quaternion::Euler(5, 10, 20).RollSurelyWithin(tangent));
+    EXPECT_FALSE(Quaternion::Euler(0, 10, 80).RollSurelyWithin(tangent));
+    EXPECT_FALSE(Quaternion::Euler(90, 10, 0).RollSurelyWithin(tangent));
+    EXPECT_TRUE(Quaternion::HeadingsSurelyWithinQuarterTurn(Quaternion::Euler(0, 350, 0),
+                                                            Quaternion::Euler(10, 40, 170)));
+    EXPECT_FALSE(Quaternion::HeadingsSurelyWithinQuarterTurn(Quaternion::Euler(0, 0, 0),
+                                                             Quaternion::Euler(0, 95, 0)));
+    EXPECT_FALSE(Quaternion::HeadingsSurelyWithinQuarterTurn(Quaternion::Euler(0, 0, 0),
+                                                             Quaternion::Euler(89.99f, 0, 0)));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Quaternion(nan, 0, 0, 1).RollSurelyWithin(tangent));
+    EXPECT_FALSE(Quaternion::HeadingsSurelyWithinQuarterTurn({0, nan, 0, 1}, {}));
 }
 
 TEST(QuaternionTest, LookRotation) {

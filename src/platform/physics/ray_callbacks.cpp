@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
@@ -124,12 +127,20 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
 }  // namespace
 
 SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
-    : from(btMatrix3x3::getIdentity(), from_),
-      to(btMatrix3x3::getIdentity(), to_),
-      start(from_),
-      delta(to_ - from_) {
+    : start(from_), end(to_), delta(to_ - from_) {
+#if defined(__SSE2__)
+    // The three quotients at once (each rounded as the scalar one is); none for a zero length.
+    const __m128 d = _mm_setr_ps(delta[0], delta[1], delta[2], 1);
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+    const __m128 q = _mm_andnot_ps(_mm_cmplt_ps(size, _mm_set1_ps(1e-12f)),
+                                   _mm_div_ps(_mm_set1_ps(1), d));
+    alignas(16) float out[4];
+    _mm_store_ps(out, q);
+    inverse.setValue(out[0], out[1], out[2]);
+#else
     for (int i = 0; i < 3; ++i)
         inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+#endif
 }
 
 bool IsGround(const btCollisionObject& object) {
@@ -152,15 +163,14 @@ void LayerRayCallback::TestObject(const btCollisionObject& object, const Segment
     auto* target = const_cast<btCollisionObject*>(&object);
     const btScalar reach = m_closestHitFraction;
     if (reach >= 1) {
-        CastAt(segment.from, segment.to, *target);
+        CastAt(segment.start, segment.end, *target);
         return;
     }
     // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
     // that a wheel's ray already hit need not be walked to the ray's end.
-    const btTransform to(btMatrix3x3::getIdentity(), segment.start + segment.delta * reach);
     scale_ = reach;
     m_closestHitFraction = 1;
-    CastAt(segment.from, to, *target);
+    CastAt(segment.start, segment.start + segment.delta * reach, *target);
     m_closestHitFraction *= scale_;
     scale_ = 1;
 }
@@ -335,20 +345,23 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
     }
 }
 
-void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
+void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
                               const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
+    const auto bulletsTest = [&] {
+        btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                        btTransform(btMatrix3x3::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(&object), shape,
+                                        object.getWorldTransform(), *this);
+    };
     if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
         // The ray in the height field's axes, as Bullet's single-object test makes it.
         const btTransform worldToObject = object.getWorldTransform().inverse();
-        if (HeightFieldRayMisses(*shape, worldToObject * from.getOrigin(),
-                                 worldToObject * to.getOrigin()))
-            return;
+        if (HeightFieldRayMisses(*shape, worldToObject * from, worldToObject * to)) return;
     }
     if (!nearby || !(nearby->meshMargin > 0) ||
         shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
-                                        shape, object.getWorldTransform(), *this);
+        bulletsTest();
         return;
     }
     // As Bullet's single-object test does it for a mesh: the ray in the mesh's axes, then each
@@ -357,8 +370,7 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
     const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
     if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) {
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
-                                        shape, object.getWorldTransform(), *this);
+        bulletsTest();
         return;
     }
     RayNeighbourhood::MeshLeaves& kept = KeptLeaves(object);
@@ -366,8 +378,8 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
     const btTransform worldToObject(
         btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
         btVector3(m[9], m[10], m[11]));
-    const btVector3 a = worldToObject * from.getOrigin();
-    const btVector3 b = worldToObject * to.getOrigin();
+    const btVector3 a = worldToObject * from;
+    const btVector3 b = worldToObject * to;
     LeavesAround(kept, object, *tree, a, b);
     if (kept.leaves.empty()) return;
 

@@ -32,8 +32,7 @@ struct SegmentTest {
         return true;
     }
 
-    btTransform from, to;
-    btVector3 start, delta, inverse;
+    btVector3 start, end, delta, inverse;
 };
 
 /// True for the ground a wheel rides on: a terrain, or a static mesh collider that is a floor
@@ -81,7 +80,7 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
 private:
     /// Bullet's single-object ray test, or for a triangle mesh with kept leaves the same test run
     /// down those leaves.
-    void CastAt(const btTransform& from, const btTransform& to, const btCollisionObject& object);
+    void CastAt(const btVector3& from, const btVector3& to, const btCollisionObject& object);
     /// The leaves kept for a triangle mesh (its pose's inverse renewed with the static world).
     RayNeighbourhood::MeshLeaves& KeptLeaves(const btCollisionObject& object);
     /// Makes `kept` hold the mesh's leaves around the ray from `a` to `b` (in the mesh's axes).

@@ -195,7 +195,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
             Gather(*nearby, origin, end);
         callback.nearby = nearby;
         callback.staticVersion = staticVersion_;
-        const SegmentTest segment(ToBt(origin), ToBt(end));
+        const SegmentTest segment(origin, end);
         // Most of a neighbourhood lies off the ray: a box apart from the ray's own bounds (by more
         // than a millimetre) is passed over with a few comparisons before the exact test, four
         // boxes at a time. The rest are tested in their order.

@@ -126,8 +126,12 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
 
 }  // namespace
 
-SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
-    : start(from_), end(to_), delta(to_ - from_) {
+// Made from our vectors, float by float: a btVector3 made just before is read back in one wide
+// load, which has to wait for the narrower stores that made it.
+SegmentTest::SegmentTest(const Vector3& from_, const Vector3& to_)
+    : start(from_.x, from_.y, from_.z),
+      end(to_.x, to_.y, to_.z),
+      delta(to_.x - from_.x, to_.y - from_.y, to_.z - from_.z) {
 #if defined(__SSE2__)
     // The three quotients at once (each rounded as the scalar one is); none for a zero length.
     const __m128 d = _mm_setr_ps(delta[0], delta[1], delta[2], 1);

@@ -14,7 +14,7 @@ namespace redline {
 
 /// A ray's segment, ready for quick tests against bounding boxes.
 struct SegmentTest {
-    SegmentTest(const btVector3& from, const btVector3& to);
+    SegmentTest(const Vector3& from, const Vector3& to);
     /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
     bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const {
         btScalar enter = 0, leave = reach;

@@ -261,6 +261,8 @@ struct BulletWorld {
     /// body (ray neighbourhoods).
     BoxBlocks bodyBounds;
     uint64_t bodyBoundsBuilt = 0;
+    /// The static meshes' leaves that the wheels' ray neighbourhoods copy.
+    MeshLeafStore meshLeaves;
 };
 
 }  // namespace redline

@@ -195,6 +195,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
             Gather(*nearby, origin, end);
         callback.nearby = nearby;
         callback.staticVersion = staticVersion_;
+        callback.leafStore = &bullet_->meshLeaves;
         const SegmentTest segment(origin, end);
         // Most of a neighbourhood lies off the ray: a box apart from the ray's own bounds (by more
         // than a millimetre) is passed over with a few comparisons before the exact test, four

@@ -288,12 +288,33 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
     const btVector3& scaling = triangles.getScaling();
     const int end = TreeAccess::End(tree);
+    // The leaves worked out already in this version of the static world.
+    MeshLeafStore::Mesh* known = nullptr;
+    if (leafStore) {
+        auto& meshes = leafStore->meshes_;
+        for (MeshLeafStore::Mesh& m : meshes)
+            if (m.object == &object && m.version == staticVersion &&
+                m.places.size() == static_cast<size_t>(end))
+                known = &m;
+        if (!known) {
+            // Leaves of an earlier version are of no more use.
+            std::erase_if(meshes, [&](const MeshLeafStore::Mesh& m) {
+                return m.version != staticVersion || m.object == &object;
+            });
+            known = &meshes.emplace_back();
+            known->object = &object;
+            known->version = staticVersion;
+            known->places.assign(static_cast<size_t>(end), -1);
+        }
+    }
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
         const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
             qmin, qmax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
         const bool leaf = node.isLeafNode();
-        if (leaf && overlap) {
+        if (leaf && overlap && known && known->places[index] >= 0) {
+            kept.leaves.push_back(known->leaves[known->places[index]]);
+        } else if (leaf && overlap) {
             RayNeighbourhood::MeshLeaf out{};
             for (int k = 0; k < 3; ++k) {
                 out.qmin[k] = node.m_quantizedAabbMin[k];
@@ -344,6 +365,10 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
             out.plane = c0.dot(normal);
             out.tolerance = normal.length2() * btScalar(-0.0001);
             kept.leaves.push_back(out);
+            if (known) {
+                known->places[index] = static_cast<int>(known->leaves.size());
+                known->leaves.push_back(out);
+            }
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
     }

@@ -70,6 +70,8 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     /// static world's version they must be of.
     RayNeighbourhood* nearby = nullptr;
     uint64_t staticVersion = 0;
+    /// Where the leaves the neighbourhood copies are worked out once (none: each time).
+    MeshLeafStore* leafStore = nullptr;
 
     /// Every hit, when collecting all.
     std::vector<RaycastHit> hits;

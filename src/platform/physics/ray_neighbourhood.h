@@ -86,6 +86,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct LayerRayCallback;
+    friend class MeshLeafStore;
     Vector3 min_, max_;
     /// The static world's version the list was gathered in; 0 before the first cast.
     uint64_t version_ = 0;
@@ -115,6 +116,21 @@ private:
         std::vector<MeshLeaf> leaves;
     };
     std::vector<MeshLeaves> meshes_;
+};
+
+/// Triangle meshes' leaves as neighbourhoods keep them (RayNeighbourhood::MeshLeaf), each worked
+/// out once in a static world's version and then copied by every neighbourhood that gathers it.
+class MeshLeafStore {
+private:
+    friend struct LayerRayCallback;
+    struct Mesh {
+        const btCollisionObject* object = nullptr;
+        uint64_t version = 0;
+        /// Per node of the mesh's tree: the place of its leaf in `leaves`, or -1.
+        std::vector<int> places;
+        std::vector<RayNeighbourhood::MeshLeaf> leaves;
+    };
+    std::vector<Mesh> meshes_;
 };
 
 /// What a ray cast may leave out, and where it may look first.

@@ -228,9 +228,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         };
 #endif
         const auto crosses = [&](const BoxBlocks::Block& b, int k) {
-            return segment.Crosses(btVector3(b.minX[k], b.minY[k], b.minZ[k]),
-                                   btVector3(b.maxX[k], b.maxY[k], b.maxZ[k]),
-                                   callback.m_closestHitFraction);
+            return segment.Crosses(b.minX[k], b.minY[k], b.minZ[k], b.maxX[k], b.maxY[k],
+                                   b.maxZ[k], callback.m_closestHitFraction);
         };
         for (const BoxBlocks::Block& b : nearby->statics_.Blocks())
             for (unsigned left = near(b) & (callback.skipGround ? ~b.ground : ~0u); left;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <vector>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/ray_neighbourhood.h"
@@ -17,6 +20,20 @@ struct SegmentTest {
     SegmentTest(const Vector3& from, const Vector3& to);
     /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
     bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const {
+        return Crosses(min.x(), min.y(), min.z(), max.x(), max.y(), max.z(), reach);
+    }
+    bool Crosses(float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                 btScalar reach) const {
+#if defined(__SSE2__)
+        return CrossesFour(minX, minY, minZ, maxX, maxY, maxZ, reach);
+#else
+        const float min[3] = {minX, minY, minZ}, max[3] = {maxX, maxY, maxZ};
+        return CrossesAxisByAxis(min, max, reach);
+#endif
+    }
+
+    /// Crosses, one axis after the other.
+    bool CrossesAxisByAxis(const float (&min)[3], const float (&max)[3], btScalar reach) const {
         btScalar enter = 0, leave = reach;
         for (int i = 0; i < 3; ++i) {
             if (inverse[i] == 0) {
@@ -31,7 +48,38 @@ struct SegmentTest {
         }
         return true;
     }
+#if defined(__SSE2__)
+    /// Crosses, the three axes at once: the same products, and the same answer whatever the
+    /// values (a quotient that is not a number is passed over as std::max and std::min do).
+    bool CrossesFour(float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                     btScalar reach) const {
+        const __m128 s = _mm_loadu_ps(start.m_floats), inv = _mm_loadu_ps(inverse.m_floats);
+        const __m128 lo = _mm_setr_ps(minX, minY, minZ, 0), hi = _mm_setr_ps(maxX, maxY, maxZ, 0);
+        // Along an axis the segment does not move (the fourth place among them), its start
+        // must lie between the bounds.
+        const __m128 still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
+        const __m128 outside = _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi));
+        if (_mm_movemask_ps(_mm_and_ps(still, outside)) != 0) return false;
+        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(lo, s), inv);
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
+        const __m128 swap = _mm_cmpgt_ps(t0, t1);
+        const __m128 near = _mm_or_ps(_mm_and_ps(swap, t1), _mm_andnot_ps(swap, t0));
+        const __m128 far = _mm_or_ps(_mm_and_ps(swap, t0), _mm_andnot_ps(swap, t1));
+        // max(x, 0) and min(x, reach) give 0 and reach for a NaN x; still axes count as 0 and
+        // reach too.
+        __m128 enter = _mm_max_ps(_mm_andnot_ps(still, near), _mm_setzero_ps());
+        __m128 leave = _mm_min_ps(
+            _mm_or_ps(_mm_andnot_ps(still, far), _mm_and_ps(still, _mm_set1_ps(kInfinity))),
+            _mm_set1_ps(reach));
+        enter = _mm_max_ps(enter, _mm_movehl_ps(enter, enter));
+        enter = _mm_max_ss(enter, _mm_shuffle_ps(enter, enter, 1));
+        leave = _mm_min_ps(leave, _mm_movehl_ps(leave, leave));
+        leave = _mm_min_ss(leave, _mm_shuffle_ps(leave, leave, 1));
+        return !(_mm_cvtss_f32(enter) > _mm_cvtss_f32(leave));
+    }
+#endif
 
+    /// The fourth of each is zero.
     btVector3 start, end, delta, inverse;
 };
 

@@ -1,6 +1,7 @@
 // Ray casts, meshes and physic materials.
 
 #include <cmath>
+#include <random>
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_callbacks.h"
 #include "platform/physics/sphere_collider.h"
 
 namespace redline::test {
@@ -310,6 +312,90 @@ TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
     }
     EXPECT_GT(hits, 20000);
 }
+
+// Boxes kept four to a block keep their bounds, objects and ground marks through the swaps that
+// bring a hit collider to the front, within a block and across blocks.
+TEST(BoxBlocksTest, SwapsKeepEachBoxWithItsObjectAndGroundMark) {
+    struct Box {
+        float min[3], max[3];
+        const btCollisionObject* object;
+        bool ground;
+    };
+    std::vector<Box> model;
+    BoxBlocks blocks;
+    for (int i = 0; i < 10; ++i) {
+        const float f = static_cast<float>(i);
+        Box box{{f, -f, 2 * f}, {f + 1, 1 - f, 2 * f + 3},
+                reinterpret_cast<const btCollisionObject*>(uintptr_t(16 * (i + 1))), i % 3 == 0};
+        model.push_back(box);
+        blocks.Add(box.min, box.max, box.object, box.ground);
+    }
+    const auto same = [&] {
+        ASSERT_EQ(blocks.Size(), model.size());
+        ASSERT_EQ(blocks.Blocks().size(), 3u);
+        for (size_t i = 0; i < 12; ++i) {
+            const BoxBlocks::Block& b = blocks.Blocks()[i / 4];
+            const size_t k = i % 4;
+            SCOPED_TRACE(testing::Message() << "place " << i);
+            EXPECT_EQ((b.used >> k) & 1u, i < model.size() ? 1u : 0u);
+            if (i >= model.size()) continue;
+            const Box& m = model[i];
+            EXPECT_EQ(blocks.Object(i), m.object);
+            EXPECT_EQ(b.object[k], m.object);
+            EXPECT_EQ((b.ground >> k) & 1u, m.ground ? 1u : 0u);
+            EXPECT_EQ((std::array{b.minX[k], b.minY[k], b.minZ[k], b.maxX[k], b.maxY[k], b.maxZ[k]}),
+                      (std::array{m.min[0], m.min[1], m.min[2], m.max[0], m.max[1], m.max[2]}));
+        }
+    };
+    same();
+    for (const auto& [i, j] : {std::pair<size_t, size_t>{0, 9}, {0, 1}, {0, 3}, {0, 4}, {5, 6},
+                               {0, 6}, {2, 8}, {0, 0}, {7, 1}})
+        std::swap(model[i], model[j]), blocks.Swap(i, j), same();
+    blocks.Clear();
+    EXPECT_EQ(blocks.Size(), 0u);
+    EXPECT_TRUE(blocks.Blocks().empty());
+}
+
+#if defined(__SSE2__)
+// The quick box test of a ray's segment gives the same answer for all three axes at once as axis
+// by axis: rays along and across the axes, boxes touched at a face or a corner, a reach cut
+// short, zero or not a number, bounds far out or not numbers.
+TEST(SegmentTestTest, AllAxesAtOnceAnswerAsAxisByAxis) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-6, 6);
+    const float odd[] = {0, -0.0f, 1, -1, 3, 1e-13f, 1e30f, -1e30f, kInfinity, -kInfinity, NAN};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(odd)) - 1);
+    std::uniform_int_distribution<int> chance(0, 9);
+    const auto value = [&] { return chance(random) == 0 ? odd[pick(random)] : coordinate(random); };
+    int crossing = 0, missing = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const Vector3 from{value(), value(), value()};
+        Vector3 to{value(), value(), value()};
+        // Some rays run along an axis, or two.
+        for (int i = 0; i < 3; ++i)
+            if (chance(random) < 3) (&to.x)[i] = (&from.x)[i] + (chance(random) < 5 ? 0 : 1e-13f);
+        const SegmentTest segment(from, to);
+        float min[3], max[3];
+        for (int i = 0; i < 3; ++i) {
+            min[i] = value();
+            max[i] = chance(random) == 0 ? min[i] : min[i] + std::fabs(value());
+            // Faces through the ray's start now and then.
+            if (chance(random) == 0) (chance(random) < 5 ? min : max)[i] = (&from.x)[i];
+        }
+        const float reaches[] = {1, 0.5f, 0, 1e-7f, NAN};
+        const float reach = reaches[chance(random) < 6 ? 0 : chance(random) % 5];
+        const bool expected = segment.CrossesAxisByAxis(min, max, reach);
+        ASSERT_EQ(segment.CrossesFour(min[0], min[1], min[2], max[0], max[1], max[2], reach),
+                  expected)
+            << "from " << from.x << " " << from.y << " " << from.z << " to " << to.x << " "
+            << to.y << " " << to.z << " box " << min[0] << " " << min[1] << " " << min[2]
+            << " / " << max[0] << " " << max[1] << " " << max[2] << " reach " << reach;
+        ++(expected ? crossing : missing);
+    }
+    EXPECT_GT(crossing, 10000);
+    EXPECT_GT(missing, 10000);
+}
+#endif
 
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     LogCapture log;

@@ -186,6 +186,41 @@ struct TreeAccess : btQuantizedBvh {
     static int End(const btQuantizedBvh& tree) { return tree.*(&TreeAccess::m_curNodeIndex); }
 };
 
+/// Bullet's testQuantizedAabbAgainstQuantizedAabb of a box (`min`, `max`) against bounds laid out
+/// as a tree node's: three minima, then three maxima, then four bytes of anything.
+class QuantizedBox {
+public:
+    QuantizedBox(const unsigned short (&min)[3], const unsigned short (&max)[3])
+#if defined(__SSE2__)
+        // A bound is met when the node's minimum is not above our maximum (the first three
+        // places) and our minimum is not above the node's maximum (the next three): an unsigned
+        // difference that saturates at zero is zero exactly then.
+        : reach_(_mm_setr_epi16(short(max[0]), short(max[1]), short(max[2]), short(min[0]),
+                                short(min[1]), short(min[2]), 0, 0)),
+          low_(_mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0)),
+          high_(_mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0))
+#endif
+    {
+        for (int i = 0; i < 3; ++i) min_[i] = min[i], max_[i] = max[i];
+    }
+    bool Meets(const unsigned short* bounds) const {
+#if defined(__SSE2__)
+        const __m128i node = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds));
+        const __m128i over = _mm_or_si128(_mm_and_si128(_mm_subs_epu16(node, reach_), low_),
+                                          _mm_and_si128(_mm_subs_epu16(reach_, node), high_));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF;
+#else
+        return testQuantizedAabbAgainstQuantizedAabb(min_, max_, bounds, bounds + 3);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i reach_, low_, high_;
+#endif
+    unsigned short min_[3], max_[3];
+};
+
 }  // namespace
 
 /// True when Bullet's triangle ray test (btTriangleRaycastCallback, whatever its flags) passes over
@@ -284,6 +319,7 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
     unsigned short qmin[3], qmax[3];
     tree.quantizeWithClamp(qmin, boxMin, 0);
     tree.quantizeWithClamp(qmax, boxMax, 1);
+    const QuantizedBox box(qmin, qmax);
     const auto& nodes = const_cast<btOptimizedBvh&>(tree).getQuantizedNodeArray();
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
     const btVector3& scaling = triangles.getScaling();
@@ -309,8 +345,7 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
     }
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
-        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
-            qmin, qmax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+        const bool overlap = box.Meets(node.m_quantizedAabbMin);
         const bool leaf = node.isLeafNode();
         if (leaf && overlap && known && known->places[index] >= 0) {
             kept.leaves.push_back(known->leaves[known->places[index]]);
@@ -418,6 +453,7 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
     unsigned short qmin[3], qmax[3];
     tree->quantizeWithClamp(qmin, rayMin, 0);
     tree->quantizeWithClamp(qmax, rayMax, 1);
+    const QuantizedBox rayBox(qmin, qmax);
     // Made at the first leaf the ray's bounds meet.
     std::optional<MeshBridge> bridge;
     btVector3 direction;
@@ -425,9 +461,7 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
     unsigned int sign[3] = {0, 0, 0};
     for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves) {
         // Bullet's testQuantizedAabbAgainstQuantizedAabb, then its btRayAabb2.
-        if (!((qmin[0] <= leaf.qmax[0]) & (qmax[0] >= leaf.qmin[0]) & (qmin[2] <= leaf.qmax[2]) &
-              (qmax[2] >= leaf.qmin[2]) & (qmin[1] <= leaf.qmax[1]) & (qmax[1] >= leaf.qmin[1])))
-            continue;
+        if (!rayBox.Meets(leaf.qmin)) continue;
         if (!bridge) {
             bridge.emplace(a, b, *this, object);
             bridge->m_hitFraction = m_closestHitFraction;

@@ -98,6 +98,7 @@ private:
     /// normal's product with the first corner) and edge tolerance, worked out as Bullet's
     /// triangle ray test works them out.
     struct MeshLeaf {
+        /// Laid out as a tree node's: the quantized bounds are read sixteen bytes at a time.
         unsigned short qmin[3], qmax[3];
         int part, triangle;
         float lo[3], hi[3];

@@ -1,10 +1,9 @@
 #include "platform/physics/ray_callbacks.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -223,58 +222,39 @@ private:
 
 }  // namespace
 
-/// True when Bullet's triangle ray test (btTriangleRaycastCallback, whatever its flags) passes over
-/// the leaf's triangle for the ray from `a` to `b`, with `reach` the fraction it has cut the ray
-/// to. The same sums in the same order as Bullet's test, from the plane kept with the leaf:
-/// the ray's ends on one side of the plane, a crossing no closer than the closest hit so far, or
-/// a crossing point clearly outside an edge (by twice Bullet's tolerance, so that a point on an
-/// edge is always left to Bullet's own test). Only a triangle that passes is handed to Bullet.
-[[gnu::always_inline]] inline bool LayerRayCallback::TriangleMisses(
+/// Bullet's triangle ray test (btTriangleRaycastCallback::processTriangle, with no flags) on a kept
+/// leaf's triangle, for the ray from `a` to `b` in the mesh's axes cut at `reach`: the same sums in
+/// the same order, from the plane and edge tolerance kept with the leaf (worked out as Bullet
+/// works them out). On a hit, gives the fraction along the ray and the unit normal Bullet reports
+/// (turned towards the ray's start).
+[[gnu::always_inline]] inline bool LayerRayCallback::TriangleHit(
     const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a, const btVector3& b,
-    btScalar reach) {
-    const btVector3 normal(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
-    btScalar distA = normal.dot(a);
+    btScalar reach, btScalar& fraction, btVector3& normal) {
+    const btVector3 plane(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
+    btScalar distA = plane.dot(a);
     distA -= leaf.plane;
-    btScalar distB = normal.dot(b);
+    btScalar distB = plane.dot(b);
     distB -= leaf.plane;
-    if (distA * distB >= btScalar(0)) return true;
+    if (distA * distB >= btScalar(0)) return false;
     const btScalar crossing = distA / (distA - distB);
-    if (!(crossing < reach)) return true;
+    if (!(crossing < reach)) return false;
     btVector3 point;
     point.setInterpolate3(a, b, crossing);
-    const btScalar tolerance = 2 * leaf.tolerance;
+    const btScalar tolerance = leaf.tolerance;
     const auto corner = [&](int j) {
         return btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
     };
     const btVector3 v0p = corner(0) - point, v1p = corner(1) - point;
-    if (v0p.cross(v1p).dot(normal) < tolerance) return true;
+    if (!(v0p.cross(v1p).dot(plane) >= tolerance)) return false;
     const btVector3 v2p = corner(2) - point;
-    if (v1p.cross(v2p).dot(normal) < tolerance) return true;
-    return v2p.cross(v0p).dot(normal) < tolerance;
+    if (!(v1p.cross(v2p).dot(plane) >= tolerance)) return false;
+    if (!(v2p.cross(v0p).dot(plane) >= tolerance)) return false;
+    normal = plane;
+    normal.normalize();
+    if (distA <= btScalar(0)) normal = -normal;
+    fraction = crossing;
+    return true;
 }
-
-namespace {
-
-/// Bullet's own bridge from a mesh's triangles to a ray callback, as its single-object ray test
-/// makes it: a hit's normal is turned into world axes with the object's pose.
-struct MeshBridge final : btTriangleRaycastCallback {
-    MeshBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& out,
-               const btCollisionObject& object)
-        : btTriangleRaycastCallback(from, to, out.m_flags), out(out), object(object) {}
-    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
-                       int triangleIndex) override {
-        btCollisionWorld::LocalShapeInfo shapeInfo;
-        shapeInfo.m_shapePart = partId;
-        shapeInfo.m_triangleIndex = triangleIndex;
-        const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
-        btCollisionWorld::LocalRayResult result(&object, &shapeInfo, hitNormalWorld, hitFraction);
-        return out.addSingleResult(result, true);
-    }
-    btCollisionWorld::RayResultCallback& out;
-    const btCollisionObject& object;
-};
-
-}  // namespace
 
 RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObject& object) {
     RayNeighbourhood::MeshLeaves* kept = nullptr;
@@ -455,16 +435,17 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
     tree->quantizeWithClamp(qmax, rayMax, 1);
     const QuantizedBox rayBox(qmin, qmax);
     // Made at the first leaf the ray's bounds meet.
-    std::optional<MeshBridge> bridge;
+    bool ready = false;
     btVector3 direction;
     btScalar lambdaMax = 0;
     unsigned int sign[3] = {0, 0, 0};
+    // What Bullet's triangle callback keeps: the fraction it has cut the ray to.
+    btScalar reach = m_closestHitFraction;
     for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves) {
         // Bullet's testQuantizedAabbAgainstQuantizedAabb, then its btRayAabb2.
         if (!rayBox.Meets(leaf.qmin)) continue;
-        if (!bridge) {
-            bridge.emplace(a, b, *this, object);
-            bridge->m_hitFraction = m_closestHitFraction;
+        if (!ready) {
+            ready = true;
             direction = b - a;
             direction.safeNormalize();
             lambdaMax = direction.dot(b - a);
@@ -477,11 +458,16 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
                                      btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
         if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
-        if (TriangleMisses(leaf, a, b, bridge->m_hitFraction)) continue;
-        btVector3 corners[3];
-        for (int j = 0; j < 3; ++j)
-            corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
-        bridge->processTriangle(corners, leaf.part, leaf.triangle);
+        btScalar fraction;
+        btVector3 normal;
+        if (!TriangleHit(leaf, a, b, reach, fraction, normal)) continue;
+        // Reported as Bullet's single-object test reports a mesh's hit: the normal in world axes.
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = leaf.part;
+        shapeInfo.m_triangleIndex = leaf.triangle;
+        const btVector3 worldNormal = object.getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult result(&object, &shapeInfo, worldNormal, fraction);
+        reach = addSingleResult(result, true);
     }
 }
 

@@ -137,9 +137,10 @@ private:
     void LeavesAround(RayNeighbourhood::MeshLeaves& kept, const btCollisionObject& object,
                       const btOptimizedBvh& tree, const btVector3& a, const btVector3& b);
 
-    /// True when Bullet's triangle test surely passes over a kept leaf's triangle (ray_callbacks.cpp).
-    static bool TriangleMisses(const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a,
-                               const btVector3& b, btScalar reach);
+    /// Bullet's triangle ray test on a kept leaf's triangle (ray_callbacks.cpp).
+    static bool TriangleHit(const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a,
+                            const btVector3& b, btScalar reach, btScalar& fraction,
+                            btVector3& normal);
 
     /// While TestObject casts a ray cut short at the closest hit so far: the share of the whole
     /// ray that Bullet sees. Fractions Bullet reports are of its ray; the hits keep the whole's.

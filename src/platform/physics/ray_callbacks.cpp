@@ -273,32 +273,11 @@ RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObje
     return *kept;
 }
 
-void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
-                                    const btCollisionObject& object, const btOptimizedBvh& tree,
-                                    const btVector3& a, const btVector3& b) {
+template <class Visit>
+void LayerRayCallback::EachLeaf(const btCollisionObject& object, const btOptimizedBvh& tree,
+                                const unsigned short (&qmin)[3], const unsigned short (&qmax)[3],
+                                Visit&& visit) {
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
-    btVector3 lo = a, hi = a;
-    lo.setMin(b);
-    hi.setMax(b);
-    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
-                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
-                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
-    if (inside) return;
-
-    // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
-    // walk meets them in). A ray inside the box can only meet leaves among these.
-    kept.gathered = true;
-    kept.leaves.clear();
-    const btScalar margin = nearby->meshMargin;
-    const btVector3 boxMin = lo - btVector3(margin, margin, margin);
-    const btVector3 boxMax = hi + btVector3(margin, margin, margin);
-    for (int i = 0; i < 3; ++i) {
-        kept.min[i] = boxMin[i];
-        kept.max[i] = boxMax[i];
-    }
-    unsigned short qmin[3], qmax[3];
-    tree.quantizeWithClamp(qmin, boxMin, 0);
-    tree.quantizeWithClamp(qmax, boxMax, 1);
     const QuantizedBox box(qmin, qmax);
     const auto& nodes = const_cast<btOptimizedBvh&>(tree).getQuantizedNodeArray();
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
@@ -328,7 +307,7 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
         const bool overlap = box.Meets(node.m_quantizedAabbMin);
         const bool leaf = node.isLeafNode();
         if (leaf && overlap && known && known->places[index] >= 0) {
-            kept.leaves.push_back(known->leaves[known->places[index]]);
+            visit(known->leaves[known->places[index]]);
         } else if (leaf && overlap) {
             RayNeighbourhood::MeshLeaf out{};
             for (int k = 0; k < 3; ++k) {
@@ -379,14 +358,43 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
             for (int k = 0; k < 3; ++k) out.normal[k] = normal[k];
             out.plane = c0.dot(normal);
             out.tolerance = normal.length2() * btScalar(-0.0001);
-            kept.leaves.push_back(out);
             if (known) {
                 known->places[index] = static_cast<int>(known->leaves.size());
                 known->leaves.push_back(out);
             }
+            visit(out);
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
     }
+}
+
+void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
+                                    const btCollisionObject& object, const btOptimizedBvh& tree,
+                                    const btVector3& a, const btVector3& b) {
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
+                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
+                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
+    if (inside) return;
+
+    // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
+    // walk meets them in). A ray inside the box can only meet leaves among these.
+    kept.gathered = true;
+    kept.leaves.clear();
+    const btScalar margin = nearby->meshMargin;
+    const btVector3 boxMin = lo - btVector3(margin, margin, margin);
+    const btVector3 boxMax = hi + btVector3(margin, margin, margin);
+    for (int i = 0; i < 3; ++i) {
+        kept.min[i] = boxMin[i];
+        kept.max[i] = boxMax[i];
+    }
+    unsigned short qmin[3], qmax[3];
+    tree.quantizeWithClamp(qmin, boxMin, 0);
+    tree.quantizeWithClamp(qmax, boxMax, 1);
+    EachLeaf(object, tree, qmin, qmax,
+             [&](const RayNeighbourhood::MeshLeaf& leaf) { kept.leaves.push_back(leaf); });
 }
 
 void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
@@ -403,17 +411,19 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
         const btTransform worldToObject = object.getWorldTransform().inverse();
         if (HeightFieldRayMisses(*shape, worldToObject * from, worldToObject * to)) return;
     }
-    if (!nearby || !(nearby->meshMargin > 0) ||
-        shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    if (!nearby || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
         bulletsTest();
         return;
     }
     // As Bullet's single-object test does it for a mesh: the ray in the mesh's axes, then each
     // leaf of the tree that the ray's quantized bounds and the ray itself meet, in the tree's
-    // order. Only the leaves kept around the ray can pass, so the hits are Bullet's own.
+    // order. A short ray (a wheel's) runs down the leaves kept around it, which hold every leaf
+    // it can meet; any other takes the tree's leaves that its own quantized bounds meet, as
+    // Bullet's walk does. The hits are Bullet's own.
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
     const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) {
+    const bool keep = nearby->meshMargin > 0;
+    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized() || (!keep && !leafStore)) {
         bulletsTest();
         return;
     }
@@ -424,8 +434,10 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
         btVector3(m[9], m[10], m[11]));
     const btVector3 a = worldToObject * from;
     const btVector3 b = worldToObject * to;
-    LeavesAround(kept, object, *tree, a, b);
-    if (kept.leaves.empty()) return;
+    if (keep) {
+        LeavesAround(kept, object, *tree, a, b);
+        if (kept.leaves.empty()) return;
+    }
 
     btVector3 rayMin = a, rayMax = a;
     rayMin.setMin(b);
@@ -433,7 +445,6 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
     unsigned short qmin[3], qmax[3];
     tree->quantizeWithClamp(qmin, rayMin, 0);
     tree->quantizeWithClamp(qmax, rayMax, 1);
-    const QuantizedBox rayBox(qmin, qmax);
     // Made at the first leaf the ray's bounds meet.
     bool ready = false;
     btVector3 direction;
@@ -441,9 +452,8 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
     unsigned int sign[3] = {0, 0, 0};
     // What Bullet's triangle callback keeps: the fraction it has cut the ray to.
     btScalar reach = m_closestHitFraction;
-    for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves) {
-        // Bullet's testQuantizedAabbAgainstQuantizedAabb, then its btRayAabb2.
-        if (!rayBox.Meets(leaf.qmin)) continue;
+    // A leaf whose quantized bounds the ray's meet: Bullet's btRayAabb2, then its triangle test.
+    const auto test = [&](const RayNeighbourhood::MeshLeaf& leaf) {
         if (!ready) {
             ready = true;
             direction = b - a;
@@ -457,10 +467,10 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
         const btVector3 bounds[2] = {btVector3(leaf.lo[0], leaf.lo[1], leaf.lo[2]),
                                      btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
-        if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
+        if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) return;
         btScalar fraction;
         btVector3 normal;
-        if (!TriangleHit(leaf, a, b, reach, fraction, normal)) continue;
+        if (!TriangleHit(leaf, a, b, reach, fraction, normal)) return;
         // Reported as Bullet's single-object test reports a mesh's hit: the normal in world axes.
         btCollisionWorld::LocalShapeInfo shapeInfo;
         shapeInfo.m_shapePart = leaf.part;
@@ -468,7 +478,14 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
         const btVector3 worldNormal = object.getWorldTransform().getBasis() * normal;
         btCollisionWorld::LocalRayResult result(&object, &shapeInfo, worldNormal, fraction);
         reach = addSingleResult(result, true);
+    };
+    if (!keep) {
+        EachLeaf(object, *tree, qmin, qmax, test);
+        return;
     }
+    const QuantizedBox rayBox(qmin, qmax);
+    for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves)
+        if (rayBox.Meets(leaf.qmin)) test(leaf);
 }
 
 LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,

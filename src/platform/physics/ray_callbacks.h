@@ -133,6 +133,11 @@ private:
     void CastAt(const btVector3& from, const btVector3& to, const btCollisionObject& object);
     /// The leaves kept for a triangle mesh (its pose's inverse renewed with the static world).
     RayNeighbourhood::MeshLeaves& KeptLeaves(const btCollisionObject& object);
+    /// Hands `visit` every leaf of the mesh's tree whose quantized bounds meet the box from `qmin`
+    /// to `qmax`, in the tree's order (from the leaf store when it is there).
+    template <class Visit>
+    void EachLeaf(const btCollisionObject& object, const btOptimizedBvh& tree,
+                  const unsigned short (&qmin)[3], const unsigned short (&qmax)[3], Visit&& visit);
     /// Makes `kept` hold the mesh's leaves around the ray from `a` to `b` (in the mesh's axes).
     void LeavesAround(RayNeighbourhood::MeshLeaves& kept, const btCollisionObject& object,
                       const btOptimizedBvh& tree, const btVector3& a, const btVector3& b);

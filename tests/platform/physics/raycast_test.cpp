@@ -30,6 +30,7 @@ protected:
             R"({"name": "Wall", "transform": {"position": [12, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 10, 10]}}]})"})));
         Steps(1);
     }
+    void LoadBumpyRoad(std::vector<Vector3>& vertices, std::vector<int32_t>& triangles);
 };
 
 TEST_F(RaycastTest, ClosestHitSkipsTriggersAndReportsPointNormalDistanceColliderAndBody) {
@@ -260,10 +261,10 @@ TEST_F(RaycastTest, KeptMeshLeavesGiveTheWorldRaysHitsExactly) {
 // corners and a hair to either side (where Bullet's edge tolerance settles which triangle is
 // hit), tilted, on a bumpy road far from the origin with wide and narrow triangles, get the world
 // ray's answer to the bit.
-TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
+// A bumpy road 1 km from the origin, 8.5 m wide and 40 m long, with wide and narrow triangles
+// and both diagonals, as the mesh collider "Road".
+void RaycastTest::LoadBumpyRoad(std::vector<Vector3>& vertices, std::vector<int32_t>& triangles) {
     auto road = std::make_shared<TriangleMesh>();
-    std::vector<Vector3> vertices;
-    std::vector<int32_t> triangles;
     const Vector3 far{812.3f, 37.1f, -655.7f};
     const float xs[] = {-4, -1.5f, -1.2f, 0.3f, 2.6f, 3, 4.5f};
     const int across = static_cast<int>(std::size(xs));
@@ -285,6 +286,13 @@ TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
     ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Road", "components": [{"type": "MeshCollider"}]})"})));
     Object("Road")->GetComponent<MeshCollider>()->sharedMesh = road;
     Steps(1);
+}
+
+TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    LoadBumpyRoad(vertices, triangles);
+    if (HasFatalFailure()) return;
 
     RayNeighbourhood nearby;
     nearby.meshMargin = 3;
@@ -396,6 +404,36 @@ TEST(SegmentTestTest, AllAxesAtOnceAnswerAsAxisByAxis) {
     EXPECT_GT(missing, 10000);
 }
 #endif
+
+// Long rays through a neighbourhood that keeps no mesh leaves (a driver's) walk the mesh's tree
+// themselves and get Bullet's own answer to the bit: rays along and across the bumpy road at
+// shallow and steep angles, from above and below, ending short of it or beyond.
+TEST_F(RaycastTest, LongNeighbourhoodRaysOverAMeshGetTheWorldRaysHitsExactly) {
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    LoadBumpyRoad(vertices, triangles);
+    if (HasFatalFailure()) return;
+
+    RayNeighbourhood nearby;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int hits = 0;
+    for (int n = 0; n < 4000; ++n) {
+        // From a point near the road to a point on or near it, and on.
+        const Vector3 target = vertices[random() % vertices.size()] +
+                               Vector3{unit(random) - 0.5f, 0.02f * (unit(random) - 0.5f),
+                                       unit(random) - 0.5f};
+        const float heading = 6.2832f * unit(random), drop = 0.6f * unit(random) * unit(random);
+        Vector3 direction{std::cos(heading), -drop, std::sin(heading)};
+        if (n % 7 == 0) direction.y = -direction.y;  // from below
+        const float before = 2 + 30 * unit(random);
+        const Vector3 origin = target - direction.Normalized() * before;
+        const float length = before * (n % 5 == 0 ? 0.9f : 1.5f);
+        SCOPED_TRACE(testing::Message() << "ray " << n);
+        if (SameHitThroughNeighbourhood(origin, direction, length, nearby)) ++hits;
+    }
+    EXPECT_GT(hits, 1000);
+}
 
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {
     LogCapture log;

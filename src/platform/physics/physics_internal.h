@@ -261,7 +261,7 @@ struct BulletWorld {
     /// body (ray neighbourhoods).
     BoxBlocks bodyBounds;
     uint64_t bodyBoundsBuilt = 0;
-    /// The static meshes' leaves that the wheels' ray neighbourhoods copy.
+    /// The static meshes' leaves, worked out once, that rays through neighbourhoods test.
     MeshLeafStore meshLeaves;
 };
 

@@ -150,6 +150,7 @@ Terrain* PhysicsWorld::ActiveTerrain() const {
 
 namespace {
 
+/// Renews the bodies' bounds (out of line: the rays only ask whether they are up to date).
 [[gnu::noinline]] void KeepBodiesBounds(BulletWorld& w, const std::vector<Rigidbody*>& bodies) {
     w.bodyBounds.Clear();
     for (const Rigidbody* body : bodies) {

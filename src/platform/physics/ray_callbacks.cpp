@@ -141,8 +141,9 @@ SegmentTest::SegmentTest(const Vector3& from_, const Vector3& to_)
     _mm_store_ps(out, q);
     inverse.setValue(out[0], out[1], out[2]);
 #else
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+    btScalar q[3];
+    for (int i = 0; i < 3; ++i) q[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+    inverse.setValue(q[0], q[1], q[2]);
 #endif
 }
 
@@ -222,7 +223,8 @@ private:
 
 }  // namespace
 
-/// Bullet's triangle ray test (btTriangleRaycastCallback::processTriangle, with no flags) on a kept
+/// Bullet's triangle ray test (btTriangleRaycastCallback::processTriangle, with the flags this
+/// callback casts with: none) on a kept
 /// leaf's triangle, for the ray from `a` to `b` in the mesh's axes cut at `reach`: the same sums in
 /// the same order, from the plane and edge tolerance kept with the leaf (worked out as Bullet
 /// works them out). On a hit, gives the fraction along the ray and the unit normal Bullet reports

@@ -9,6 +9,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "platform/math/mathf.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/raycast_hit.h"

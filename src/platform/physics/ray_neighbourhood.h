@@ -28,7 +28,7 @@ public:
     struct Block {
         float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
         const btCollisionObject* object[4];
-        /// Bit k: place k holds a box; and that box is the ground (IsGround).
+        /// Bit k of `used`: place k holds a box; of `ground`: that box is the ground (IsGround).
         unsigned used, ground;
     };
 
@@ -120,7 +120,8 @@ private:
 };
 
 /// Triangle meshes' leaves as neighbourhoods keep them (RayNeighbourhood::MeshLeaf), each worked
-/// out once in a static world's version and then copied by every neighbourhood that gathers it.
+/// out once in a static world's version and then copied by every neighbourhood that gathers it,
+/// or tested where it lies by a ray that walks the tree itself.
 class MeshLeafStore {
 private:
     friend struct LayerRayCallback;

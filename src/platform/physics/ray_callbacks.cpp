@@ -512,10 +512,12 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.
     const btCollisionShape* shape = object->getCollisionShape();
+    const bool exact = ExactlySolved(shape->getShapeType());
+    if (!exact && !shape->isCompound()) return true;  // a mesh or a terrain, say
     auto* self = const_cast<LayerRayCallback*>(this);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * length);
-    if (ExactlySolved(shape->getShapeType())) {
+    if (exact) {
         btScalar fraction = 1;
         btVector3 normal;
         if (ExactHit(*object, -1, from, to, fraction, normal) && fraction > 0)
@@ -524,7 +526,6 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     }
     // A body made of such shapes (a racer) is answered child by child the same way: Bullet's
     // iterative cast costs microseconds a child, and sensor rays start beside bodies all the time.
-    if (!shape->isCompound()) return true;
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
         if (!ExactlySolved(compound->getChildShape(i)->getShapeType())) return true;

@@ -547,19 +547,21 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
     btScalar fraction = result.m_hitFraction * scale_;
-    ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
-             fraction, normal);
+    const btCollisionShape* shape = result.m_collisionObject->getCollisionShape();
+    if (shape->isCompound() || ExactlySolved(shape->getShapeType()))  // not a mesh's triangle
+        ExactHit(*result.m_collisionObject, part, ToBt(origin),
+                 ToBt(origin + direction * length), fraction, normal);
     return Record(*result.m_collisionObject, part, fraction, normal);
 }
 
 btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btScalar fraction,
                                   const btVector3& normal) {
+    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     const PhysicsActor* actor = ActorOf(&object);
     if (!actor) return m_closestHitFraction;
     Collider* collider = actor->ColliderAt(part);
     if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
         return m_closestHitFraction;
-    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     RaycastHit hit;
     hit.distance = static_cast<float>(fraction) * length;
     hit.point = origin + direction * hit.distance;

@@ -490,18 +490,6 @@ void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
         if (rayBox.Meets(leaf.qmin)) test(leaf);
 }
 
-LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
-                                   float length_, uint32_t layerMask_, bool collectAll_)
-    : origin(origin_),
-      direction(unitDirection),
-      length(length_),
-      layerMask(layerMask_),
-      collectAll(collectAll_) {
-    // Bullet's GJK cast is the exact one for convex shapes (the sub-simplex cast is off by
-    // millimetres on boxes, which a wheel's spring turns into jitter).
-    m_flags = 0;
-}
-
 bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == ignore) return false;

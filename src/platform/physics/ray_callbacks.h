@@ -89,8 +89,17 @@ struct SegmentTest {
 bool IsGround(const btCollisionObject& object);
 
 struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
-    LayerRayCallback(const Vector3& origin, const Vector3& unitDirection, float length,
-                     uint32_t layerMask, bool collectAll);
+    LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection, float length_,
+                     uint32_t layerMask_, bool collectAll_)
+        : origin(origin_),
+          direction(unitDirection),
+          length(length_),
+          layerMask(layerMask_),
+          collectAll(collectAll_) {
+        // Bullet's GJK cast is the exact one for convex shapes (the sub-simplex cast is off by
+        // millimetres on boxes, which a wheel's spring turns into jitter).
+        m_flags = 0;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,

@@ -125,28 +125,6 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
 
 }  // namespace
 
-// Made from our vectors, float by float: a btVector3 made just before is read back in one wide
-// load, which has to wait for the narrower stores that made it.
-SegmentTest::SegmentTest(const Vector3& from_, const Vector3& to_)
-    : start(from_.x, from_.y, from_.z),
-      end(to_.x, to_.y, to_.z),
-      delta(to_.x - from_.x, to_.y - from_.y, to_.z - from_.z) {
-#if defined(__SSE2__)
-    // The three quotients at once (each rounded as the scalar one is); none for a zero length.
-    const __m128 d = _mm_setr_ps(delta[0], delta[1], delta[2], 1);
-    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
-    const __m128 q = _mm_andnot_ps(_mm_cmplt_ps(size, _mm_set1_ps(1e-12f)),
-                                   _mm_div_ps(_mm_set1_ps(1), d));
-    alignas(16) float out[4];
-    _mm_store_ps(out, q);
-    inverse.setValue(out[0], out[1], out[2]);
-#else
-    btScalar q[3];
-    for (int i = 0; i < 3; ++i) q[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
-    inverse.setValue(q[0], q[1], q[2]);
-#endif
-}
-
 bool IsGround(const btCollisionObject& object) {
     const PhysicsActor* actor = ActorOf(&object);
     if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return false;

@@ -4,6 +4,7 @@
 // volume over the road never hides the road and a racer's parts answer for their own layers.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -18,7 +19,29 @@ namespace redline {
 
 /// A ray's segment, ready for quick tests against bounding boxes.
 struct SegmentTest {
-    SegmentTest(const Vector3& from, const Vector3& to);
+    // Made from our vectors, float by float: a btVector3 made just before is read back in one
+    // wide load, which has to wait for the narrower stores that made it.
+    SegmentTest(const Vector3& from, const Vector3& to)
+        : start(from.x, from.y, from.z),
+          end(to.x, to.y, to.z),
+          delta(to.x - from.x, to.y - from.y, to.z - from.z) {
+#if defined(__SSE2__)
+        // The three quotients at once (each rounded as the scalar one is); none for a zero
+        // length.
+        const __m128 d = _mm_setr_ps(delta[0], delta[1], delta[2], 1);
+        const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+        const __m128 q = _mm_andnot_ps(_mm_cmplt_ps(size, _mm_set1_ps(1e-12f)),
+                                       _mm_div_ps(_mm_set1_ps(1), d));
+        alignas(16) float out[4];
+        _mm_store_ps(out, q);
+        inverse.setValue(out[0], out[1], out[2]);
+#else
+        btScalar q[3];
+        for (int i = 0; i < 3; ++i)
+            q[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
+        inverse.setValue(q[0], q[1], q[2]);
+#endif
+    }
     /// True when the segment's first `reach` (0..1) passes through (or starts in) the box.
     bool Crosses(const btVector3& min, const btVector3& max, btScalar reach = 1) const {
         return Crosses(min.x(), min.y(), min.z(), max.x(), max.y(), max.z(), reach);

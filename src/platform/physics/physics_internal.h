@@ -16,6 +16,7 @@
 #include "platform/core/transform.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/ray_neighbourhood.h"
 #include "platform/physics/reach_grid.h"
 #include "platform/physics/swept_dynamics_world.h"
 
@@ -211,13 +212,6 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-/// The bodies' broadphase bounds side by side, as of one bodyBoundsVersion, for ray casts that
-/// test every body (ray neighbourhoods).
-struct BodyBounds {
-    btVector3 min, max;
-    const btCollisionObject* object;
-};
-
 /// The Bullet world and the parts it is made of, in the order they must be built.
 /// Bullet's pools for contact manifolds and pair algorithms, smaller than its defaults (4096 of
 /// each, some 4 MB made resident up front): a race keeps a few hundred at most, and a pool that
@@ -272,8 +266,12 @@ struct BulletWorld {
     SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btGhostPairCallback ghostPairs;
     PairFilter pairFilter;
-    std::vector<BodyBounds> bodyBounds;
+    /// The bodies' broadphase bounds, as of one bodyBoundsVersion, for ray casts that test every
+    /// body (ray neighbourhoods).
+    BoxBlocks bodyBounds;
     uint64_t bodyBoundsBuilt = 0;
+    /// The static meshes' leaves, worked out once, that rays through neighbourhoods test.
+    MeshLeafStore meshLeaves;
 };
 
 }  // namespace redline

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -144,6 +145,29 @@ Terrain* PhysicsWorld::ActiveTerrain() const {
 
 // ---- ray casts ----------------------------------------------------------------------------
 
+namespace {
+
+/// Renews the bodies' bounds (out of line: the rays only ask whether they are up to date).
+[[gnu::noinline]] void KeepBodiesBounds(BulletWorld& w, const std::vector<Rigidbody*>& bodies) {
+    w.bodyBounds.Clear();
+    for (const Rigidbody* body : bodies) {
+        const BodyRuntime& rt = *body->Runtime();
+        if (!rt.inWorld || !rt.body || !rt.body->getBroadphaseHandle()) continue;
+        const btBroadphaseProxy& proxy = *rt.body->getBroadphaseHandle();
+        const btVector3 &lo = proxy.m_aabbMin, &hi = proxy.m_aabbMax;
+        w.bodyBounds.Add({lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, rt.body.get(), false);
+    }
+    w.bodyBoundsBuilt = w.world.bodyBoundsVersion;
+}
+
+}  // namespace
+
+const BoxBlocks& PhysicsWorld::BodiesBounds() const {
+    BulletWorld& w = *bullet_;
+    if (w.bodyBoundsBuilt != w.world.bodyBoundsVersion) KeepBodiesBounds(w, bodies_);
+    return w.bodyBounds;
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, uint32_t layerMask, const Rigidbody* ignore) const {
     return Raycast(origin, direction, hit, maxDistance, layerMask, RayOptions{.ignore = ignore});
@@ -169,44 +193,60 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
             Gather(*nearby, origin, end);
         callback.nearby = nearby;
         callback.staticVersion = staticVersion_;
-        const SegmentTest segment(ToBt(origin), ToBt(end));
+        callback.leafStore = &bullet_->meshLeaves;
+        const SegmentTest segment(origin, end);
         // Most of a neighbourhood lies off the ray: a box apart from the ray's own bounds (by more
-        // than a millimetre) is passed over with a few comparisons before the exact test.
+        // than a millimetre) is passed over with a few comparisons before the exact test, four
+        // boxes at a time. The rest are tested in their order.
         constexpr float kPad = 1e-3f;
         const Vector3 lo = Vector3::Min(origin, end) - Vector3::One() * kPad;
         const Vector3 hi = Vector3::Max(origin, end) + Vector3::One() * kPad;
-        // Both take four floats (x, y, z and a fourth that is never apart).
+        // Bit k: box k of the block is not apart from the ray's bounds.
 #if defined(__SSE2__)
-        const __m128 lo4 = _mm_setr_ps(lo.x, lo.y, lo.z, -kInfinity);
-        const __m128 hi4 = _mm_setr_ps(hi.x, hi.y, hi.z, kInfinity);
-        const auto apart = [&](const float* min, const float* max) {
-            return _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(min), hi4),
-                                             _mm_cmplt_ps(_mm_loadu_ps(max), lo4))) != 0;
+        const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
+        const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+        const auto near = [&](const BoxBlocks::Block& b) {
+            const __m128 x = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minX), hiX),
+                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxX), loX));
+            const __m128 y = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minY), hiY),
+                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxY), loY));
+            const __m128 z = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minZ), hiZ),
+                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxZ), loZ));
+            return ~static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(x, _mm_or_ps(y, z)))) &
+                   b.used;
         };
 #else
-        const auto apart = [&](const float* min, const float* max) {
-            return (min[0] > hi.x) | (max[0] < lo.x) | (min[1] > hi.y) | (max[1] < lo.y) |
-                   (min[2] > hi.z) | (max[2] < lo.z);
+        const auto near = [&](const BoxBlocks::Block& b) {
+            unsigned out = 0;
+            for (int k = 0; k < 4; ++k)
+                out |= unsigned(!((b.minX[k] > hi.x) | (b.maxX[k] < lo.x) | (b.minY[k] > hi.y) |
+                                  (b.maxY[k] < lo.y) | (b.minZ[k] > hi.z) | (b.maxZ[k] < lo.z)))
+                       << k;
+            return out & b.used;
         };
 #endif
-        for (const RayNeighbourhood::Candidate& c : nearby->statics_)
-            if (!(c.ground && callback.skipGround) && !apart(c.min, c.max) &&
-                segment.Crosses(btVector3(c.min[0], c.min[1], c.min[2]),
-                                btVector3(c.max[0], c.max[1], c.max[2]),
-                                callback.m_closestHitFraction))
-                callback.TestObject(*c.object, segment, true);
-        for (const BodyBounds& b : BodiesBounds()) {
-            if (b.object == callback.ignore) continue;  // a wheel's or a sensor's own body
-            if (!apart(b.min.m_floats, b.max.m_floats) &&
-                segment.Crosses(b.min, b.max, callback.m_closestHitFraction))
-                callback.TestObject(*b.object, segment);
-        }
+        const auto crosses = [&](const BoxBlocks::Block& b, int k) {
+            return segment.Crosses(b.minX[k], b.minY[k], b.minZ[k], b.maxX[k], b.maxY[k],
+                                   b.maxZ[k], callback.m_closestHitFraction);
+        };
+        for (const BoxBlocks::Block& b : nearby->statics_.Blocks())
+            for (unsigned left = near(b) & (callback.skipGround ? ~b.ground : ~0u); left;
+                 left &= left - 1) {
+                const int k = std::countr_zero(left);
+                if (crosses(b, k)) callback.TestObject(*b.object[k], segment, true);
+            }
+        for (const BoxBlocks::Block& b : BodiesBounds().Blocks())
+            for (unsigned left = near(b); left; left &= left - 1) {
+                const int k = std::countr_zero(left);
+                if (b.object[k] == callback.ignore) continue;  // a wheel's or a sensor's own body
+                if (crosses(b, k)) callback.TestObject(*b.object[k], segment);
+            }
         // What was hit is tried first next time: the rest of the ray is shorter behind it.
         if (callback.found && callback.m_collisionObject) {
-            auto& list = nearby->statics_;
-            for (size_t i = 1; i < list.size(); ++i)
-                if (list[i].object == callback.m_collisionObject) {
-                    std::swap(list[0], list[i]);
+            BoxBlocks& list = nearby->statics_;
+            for (size_t i = 1; i < list.Size(); ++i)
+                if (list.Object(i) == callback.m_collisionObject) {
+                    list.Swap(0, i);
                     break;
                 }
         }
@@ -218,38 +258,23 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-const std::vector<BodyBounds>& PhysicsWorld::BodiesBounds() const {
-    BulletWorld& w = *bullet_;
-    if (w.bodyBoundsBuilt == w.world.bodyBoundsVersion) return w.bodyBounds;
-    w.bodyBounds.clear();
-    for (const Rigidbody* body : bodies_) {
-        const BodyRuntime& rt = *body->Runtime();
-        if (!rt.inWorld || !rt.body || !rt.body->getBroadphaseHandle()) continue;
-        const btBroadphaseProxy& proxy = *rt.body->getBroadphaseHandle();
-        w.bodyBounds.push_back({proxy.m_aabbMin, proxy.m_aabbMax, rt.body.get()});
-    }
-    w.bodyBoundsBuilt = w.world.bodyBoundsVersion;
-    return w.bodyBounds;
-}
-
 void PhysicsWorld::Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const {
     struct Collect final : btBroadphaseAabbCallback {
-        std::vector<RayNeighbourhood::Candidate>* out = nullptr;
+        BoxBlocks* out = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const PhysicsActor* actor = ActorOf(object);
             if (!actor || actor->kind != PhysicsActor::Kind::Static) return true;
             const btVector3& lo = proxy->m_aabbMin;
             const btVector3& hi = proxy->m_aabbMax;
-            out->push_back({{lo.x(), lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}, object,
-                            IsGround(*object)});
+            out->Add({lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}, object, IsGround(*object));
             return true;
         }
     } collect;
     const float margin = std::max(nearby.margin, 0.0f);
     nearby.min_ = Vector3::Min(from, to) - Vector3::One() * margin;
     nearby.max_ = Vector3::Max(from, to) + Vector3::One() * margin;
-    nearby.statics_.clear();
+    nearby.statics_.Clear();
     collect.out = &nearby.statics_;
     bullet_->broadphase.aabbTest(ToBt(nearby.min_), ToBt(nearby.max_), collect);
     nearby.version_ = staticVersion_;

@@ -28,7 +28,6 @@ class ContactTracker;
 class Rigidbody;
 class Terrain;
 class WheelCollider;
-struct BodyBounds;
 struct BulletWorld;
 
 class PhysicsWorld final : public EngineService {
@@ -105,7 +104,7 @@ private:
     void SettleStaticWorld();
     void Gather(RayNeighbourhood& nearby, const Vector3& from, const Vector3& to) const;
     /// Every body's broadphase bounds, renewed when any of them changed.
-    const std::vector<BodyBounds>& BodiesBounds() const;
+    const BoxBlocks& BodiesBounds() const;
 
     // Bodies (body_sync.cpp).
     void RebuildCompound(Rigidbody& body);

@@ -1,10 +1,12 @@
 #include "platform/physics/ray_callbacks.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
@@ -123,15 +125,6 @@ bool ExactHit(const btCollisionObject& object, int part, const btVector3& from, 
 
 }  // namespace
 
-SegmentTest::SegmentTest(const btVector3& from_, const btVector3& to_)
-    : from(btMatrix3x3::getIdentity(), from_),
-      to(btMatrix3x3::getIdentity(), to_),
-      start(from_),
-      delta(to_ - from_) {
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = std::fabs(delta[i]) < 1e-12f ? 0 : btScalar(1) / delta[i];
-}
-
 bool IsGround(const btCollisionObject& object) {
     const PhysicsActor* actor = ActorOf(&object);
     if (!actor || actor->kind != PhysicsActor::Kind::Static || !actor->collider) return false;
@@ -152,15 +145,14 @@ void LayerRayCallback::TestObject(const btCollisionObject& object, const Segment
     auto* target = const_cast<btCollisionObject*>(&object);
     const btScalar reach = m_closestHitFraction;
     if (reach >= 1) {
-        CastAt(segment.from, segment.to, *target);
+        CastAt(segment.start, segment.end, *target);
         return;
     }
     // Only the ray up to the closest hit so far can hold a closer one: a terrain under a road
     // that a wheel's ray already hit need not be walked to the ray's end.
-    const btTransform to(btMatrix3x3::getIdentity(), segment.start + segment.delta * reach);
     scale_ = reach;
     m_closestHitFraction = 1;
-    CastAt(segment.from, to, *target);
+    CastAt(segment.start, segment.start + segment.delta * reach, *target);
     m_closestHitFraction *= scale_;
     scale_ = 1;
 }
@@ -172,60 +164,77 @@ struct TreeAccess : btQuantizedBvh {
     static int End(const btQuantizedBvh& tree) { return tree.*(&TreeAccess::m_curNodeIndex); }
 };
 
+/// Bullet's testQuantizedAabbAgainstQuantizedAabb of a box (`min`, `max`) against bounds laid out
+/// as a tree node's: three minima, then three maxima, then four bytes of anything.
+class QuantizedBox {
+public:
+    QuantizedBox(const unsigned short (&min)[3], const unsigned short (&max)[3])
+#if defined(__SSE2__)
+        // A bound is met when the node's minimum is not above our maximum (the first three
+        // places) and our minimum is not above the node's maximum (the next three): an unsigned
+        // difference that saturates at zero is zero exactly then.
+        : reach_(_mm_setr_epi16(short(max[0]), short(max[1]), short(max[2]), short(min[0]),
+                                short(min[1]), short(min[2]), 0, 0)),
+          low_(_mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0)),
+          high_(_mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0))
+#endif
+    {
+        for (int i = 0; i < 3; ++i) min_[i] = min[i], max_[i] = max[i];
+    }
+    bool Meets(const unsigned short* bounds) const {
+#if defined(__SSE2__)
+        const __m128i node = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds));
+        const __m128i over = _mm_or_si128(_mm_and_si128(_mm_subs_epu16(node, reach_), low_),
+                                          _mm_and_si128(_mm_subs_epu16(reach_, node), high_));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF;
+#else
+        return testQuantizedAabbAgainstQuantizedAabb(min_, max_, bounds, bounds + 3);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i reach_, low_, high_;
+#endif
+    unsigned short min_[3], max_[3];
+};
+
 }  // namespace
 
-/// True when Bullet's triangle ray test (btTriangleRaycastCallback, whatever its flags) passes over
-/// the leaf's triangle for the ray from `a` to `b`, with `reach` the fraction it has cut the ray
-/// to. The same sums in the same order as Bullet's test, from the plane kept with the leaf:
-/// the ray's ends on one side of the plane, a crossing no closer than the closest hit so far, or
-/// a crossing point clearly outside an edge (by twice Bullet's tolerance, so that a point on an
-/// edge is always left to Bullet's own test). Only a triangle that passes is handed to Bullet.
-[[gnu::always_inline]] inline bool LayerRayCallback::TriangleMisses(
+/// Bullet's triangle ray test (btTriangleRaycastCallback::processTriangle, with the flags this
+/// callback casts with: none) on a kept
+/// leaf's triangle, for the ray from `a` to `b` in the mesh's axes cut at `reach`: the same sums in
+/// the same order, from the plane and edge tolerance kept with the leaf (worked out as Bullet
+/// works them out). On a hit, gives the fraction along the ray and the unit normal Bullet reports
+/// (turned towards the ray's start).
+[[gnu::always_inline]] inline bool LayerRayCallback::TriangleHit(
     const RayNeighbourhood::MeshLeaf& leaf, const btVector3& a, const btVector3& b,
-    btScalar reach) {
-    const btVector3 normal(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
-    btScalar distA = normal.dot(a);
+    btScalar reach, btScalar& fraction, btVector3& normal) {
+    const btVector3 plane(leaf.normal[0], leaf.normal[1], leaf.normal[2]);
+    btScalar distA = plane.dot(a);
     distA -= leaf.plane;
-    btScalar distB = normal.dot(b);
+    btScalar distB = plane.dot(b);
     distB -= leaf.plane;
-    if (distA * distB >= btScalar(0)) return true;
+    if (distA * distB >= btScalar(0)) return false;
     const btScalar crossing = distA / (distA - distB);
-    if (!(crossing < reach)) return true;
+    if (!(crossing < reach)) return false;
     btVector3 point;
     point.setInterpolate3(a, b, crossing);
-    const btScalar tolerance = 2 * leaf.tolerance;
+    const btScalar tolerance = leaf.tolerance;
     const auto corner = [&](int j) {
         return btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
     };
     const btVector3 v0p = corner(0) - point, v1p = corner(1) - point;
-    if (v0p.cross(v1p).dot(normal) < tolerance) return true;
+    if (!(v0p.cross(v1p).dot(plane) >= tolerance)) return false;
     const btVector3 v2p = corner(2) - point;
-    if (v1p.cross(v2p).dot(normal) < tolerance) return true;
-    return v2p.cross(v0p).dot(normal) < tolerance;
+    if (!(v1p.cross(v2p).dot(plane) >= tolerance)) return false;
+    if (!(v2p.cross(v0p).dot(plane) >= tolerance)) return false;
+    normal = plane;
+    normal.normalize();
+    if (distA <= btScalar(0)) normal = -normal;
+    fraction = crossing;
+    return true;
 }
-
-namespace {
-
-/// Bullet's own bridge from a mesh's triangles to a ray callback, as its single-object ray test
-/// makes it: a hit's normal is turned into world axes with the object's pose.
-struct MeshBridge final : btTriangleRaycastCallback {
-    MeshBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& out,
-               const btCollisionObject& object)
-        : btTriangleRaycastCallback(from, to, out.m_flags), out(out), object(object) {}
-    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
-                       int triangleIndex) override {
-        btCollisionWorld::LocalShapeInfo shapeInfo;
-        shapeInfo.m_shapePart = partId;
-        shapeInfo.m_triangleIndex = triangleIndex;
-        const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
-        btCollisionWorld::LocalRayResult result(&object, &shapeInfo, hitNormalWorld, hitFraction);
-        return out.addSingleResult(result, true);
-    }
-    btCollisionWorld::RayResultCallback& out;
-    const btCollisionObject& object;
-};
-
-}  // namespace
 
 RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObject& object) {
     RayNeighbourhood::MeshLeaves* kept = nullptr;
@@ -244,42 +253,42 @@ RayNeighbourhood::MeshLeaves& LayerRayCallback::KeptLeaves(const btCollisionObje
     return *kept;
 }
 
-void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
-                                    const btCollisionObject& object, const btOptimizedBvh& tree,
-                                    const btVector3& a, const btVector3& b) {
+template <class Visit>
+void LayerRayCallback::EachLeaf(const btCollisionObject& object, const btOptimizedBvh& tree,
+                                const unsigned short (&qmin)[3], const unsigned short (&qmax)[3],
+                                Visit&& visit) {
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object.getCollisionShape());
-    btVector3 lo = a, hi = a;
-    lo.setMin(b);
-    hi.setMax(b);
-    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
-                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
-                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
-    if (inside) return;
-
-    // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
-    // walk meets them in). A ray inside the box can only meet leaves among these.
-    kept.gathered = true;
-    kept.leaves.clear();
-    const btScalar margin = nearby->meshMargin;
-    const btVector3 boxMin = lo - btVector3(margin, margin, margin);
-    const btVector3 boxMax = hi + btVector3(margin, margin, margin);
-    for (int i = 0; i < 3; ++i) {
-        kept.min[i] = boxMin[i];
-        kept.max[i] = boxMax[i];
-    }
-    unsigned short qmin[3], qmax[3];
-    tree.quantizeWithClamp(qmin, boxMin, 0);
-    tree.quantizeWithClamp(qmax, boxMax, 1);
+    const QuantizedBox box(qmin, qmax);
     const auto& nodes = const_cast<btOptimizedBvh&>(tree).getQuantizedNodeArray();
     const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
     const btVector3& scaling = triangles.getScaling();
     const int end = TreeAccess::End(tree);
+    // The leaves worked out already in this version of the static world.
+    MeshLeafStore::Mesh* known = nullptr;
+    if (leafStore) {
+        auto& meshes = leafStore->meshes_;
+        for (MeshLeafStore::Mesh& m : meshes)
+            if (m.object == &object && m.version == staticVersion &&
+                m.places.size() == static_cast<size_t>(end))
+                known = &m;
+        if (!known) {
+            // Leaves of an earlier version are of no more use.
+            std::erase_if(meshes, [&](const MeshLeafStore::Mesh& m) {
+                return m.version != staticVersion || m.object == &object;
+            });
+            known = &meshes.emplace_back();
+            known->object = &object;
+            known->version = staticVersion;
+            known->places.assign(static_cast<size_t>(end), -1);
+        }
+    }
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
-        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
-            qmin, qmax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+        const bool overlap = box.Meets(node.m_quantizedAabbMin);
         const bool leaf = node.isLeafNode();
-        if (leaf && overlap) {
+        if (leaf && overlap && known && known->places[index] >= 0) {
+            visit(known->leaves[known->places[index]]);
+        } else if (leaf && overlap) {
             RayNeighbourhood::MeshLeaf out{};
             for (int k = 0; k < 3; ++k) {
                 out.qmin[k] = node.m_quantizedAabbMin[k];
@@ -329,36 +338,73 @@ void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
             for (int k = 0; k < 3; ++k) out.normal[k] = normal[k];
             out.plane = c0.dot(normal);
             out.tolerance = normal.length2() * btScalar(-0.0001);
-            kept.leaves.push_back(out);
+            if (known) {
+                known->places[index] = static_cast<int>(known->leaves.size());
+                known->leaves.push_back(out);
+            }
+            visit(out);
         }
         index += (overlap || leaf) ? 1 : node.getEscapeIndex();
     }
 }
 
-void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
+void LayerRayCallback::LeavesAround(RayNeighbourhood::MeshLeaves& kept,
+                                    const btCollisionObject& object, const btOptimizedBvh& tree,
+                                    const btVector3& a, const btVector3& b) {
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const bool inside = kept.gathered && lo.x() >= kept.min[0] && lo.y() >= kept.min[1] &&
+                        lo.z() >= kept.min[2] && hi.x() <= kept.max[0] &&
+                        hi.y() <= kept.max[1] && hi.z() <= kept.max[2];
+    if (inside) return;
+
+    // Every leaf whose quantized bounds meet the box's, in the tree's order (the order Bullet's
+    // walk meets them in). A ray inside the box can only meet leaves among these.
+    kept.gathered = true;
+    kept.leaves.clear();
+    const btScalar margin = nearby->meshMargin;
+    const btVector3 boxMin = lo - btVector3(margin, margin, margin);
+    const btVector3 boxMax = hi + btVector3(margin, margin, margin);
+    for (int i = 0; i < 3; ++i) {
+        kept.min[i] = boxMin[i];
+        kept.max[i] = boxMax[i];
+    }
+    unsigned short qmin[3], qmax[3];
+    tree.quantizeWithClamp(qmin, boxMin, 0);
+    tree.quantizeWithClamp(qmax, boxMax, 1);
+    EachLeaf(object, tree, qmin, qmax,
+             [&](const RayNeighbourhood::MeshLeaf& leaf) { kept.leaves.push_back(leaf); });
+}
+
+void LayerRayCallback::CastAt(const btVector3& from, const btVector3& to,
                               const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
+    const auto bulletsTest = [&] {
+        btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                        btTransform(btMatrix3x3::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(&object), shape,
+                                        object.getWorldTransform(), *this);
+    };
     if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
         // The ray in the height field's axes, as Bullet's single-object test makes it.
         const btTransform worldToObject = object.getWorldTransform().inverse();
-        if (HeightFieldRayMisses(*shape, worldToObject * from.getOrigin(),
-                                 worldToObject * to.getOrigin()))
-            return;
+        if (HeightFieldRayMisses(*shape, worldToObject * from, worldToObject * to)) return;
     }
-    if (!nearby || !(nearby->meshMargin > 0) ||
-        shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
-                                        shape, object.getWorldTransform(), *this);
+    if (!nearby || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        bulletsTest();
         return;
     }
     // As Bullet's single-object test does it for a mesh: the ray in the mesh's axes, then each
     // leaf of the tree that the ray's quantized bounds and the ray itself meet, in the tree's
-    // order. Only the leaves kept around the ray can pass, so the hits are Bullet's own.
+    // order. A short ray (a wheel's) runs down the leaves kept around it, which hold every leaf
+    // it can meet; any other takes the tree's leaves that its own quantized bounds meet, as
+    // Bullet's walk does. The hits are Bullet's own.
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
     const btOptimizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized()) {
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object),
-                                        shape, object.getWorldTransform(), *this);
+    const bool keep = nearby->meshMargin > 0;
+    if (!tree || !const_cast<btOptimizedBvh*>(tree)->isQuantized() || (!keep && !leafStore)) {
+        bulletsTest();
         return;
     }
     RayNeighbourhood::MeshLeaves& kept = KeptLeaves(object);
@@ -366,10 +412,12 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
     const btTransform worldToObject(
         btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
         btVector3(m[9], m[10], m[11]));
-    const btVector3 a = worldToObject * from.getOrigin();
-    const btVector3 b = worldToObject * to.getOrigin();
-    LeavesAround(kept, object, *tree, a, b);
-    if (kept.leaves.empty()) return;
+    const btVector3 a = worldToObject * from;
+    const btVector3 b = worldToObject * to;
+    if (keep) {
+        LeavesAround(kept, object, *tree, a, b);
+        if (kept.leaves.empty()) return;
+    }
 
     btVector3 rayMin = a, rayMax = a;
     rayMin.setMin(b);
@@ -378,18 +426,16 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
     tree->quantizeWithClamp(qmin, rayMin, 0);
     tree->quantizeWithClamp(qmax, rayMax, 1);
     // Made at the first leaf the ray's bounds meet.
-    std::optional<MeshBridge> bridge;
+    bool ready = false;
     btVector3 direction;
     btScalar lambdaMax = 0;
     unsigned int sign[3] = {0, 0, 0};
-    for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves) {
-        // Bullet's testQuantizedAabbAgainstQuantizedAabb, then its btRayAabb2.
-        if (!((qmin[0] <= leaf.qmax[0]) & (qmax[0] >= leaf.qmin[0]) & (qmin[2] <= leaf.qmax[2]) &
-              (qmax[2] >= leaf.qmin[2]) & (qmin[1] <= leaf.qmax[1]) & (qmax[1] >= leaf.qmin[1])))
-            continue;
-        if (!bridge) {
-            bridge.emplace(a, b, *this, object);
-            bridge->m_hitFraction = m_closestHitFraction;
+    // What Bullet's triangle callback keeps: the fraction it has cut the ray to.
+    btScalar reach = m_closestHitFraction;
+    // A leaf whose quantized bounds the ray's meet: Bullet's btRayAabb2, then its triangle test.
+    const auto test = [&](const RayNeighbourhood::MeshLeaf& leaf) {
+        if (!ready) {
+            ready = true;
             direction = b - a;
             direction.safeNormalize();
             lambdaMax = direction.dot(b - a);
@@ -401,25 +447,25 @@ void LayerRayCallback::CastAt(const btTransform& from, const btTransform& to,
         const btVector3 bounds[2] = {btVector3(leaf.lo[0], leaf.lo[1], leaf.lo[2]),
                                      btVector3(leaf.hi[0], leaf.hi[1], leaf.hi[2])};
         btScalar param = 1.0;
-        if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) continue;
-        if (TriangleMisses(leaf, a, b, bridge->m_hitFraction)) continue;
-        btVector3 corners[3];
-        for (int j = 0; j < 3; ++j)
-            corners[j] = btVector3(leaf.corners[j][0], leaf.corners[j][1], leaf.corners[j][2]);
-        bridge->processTriangle(corners, leaf.part, leaf.triangle);
+        if (!btRayAabb2(a, direction, sign, bounds, param, 0.0f, lambdaMax)) return;
+        btScalar fraction;
+        btVector3 normal;
+        if (!TriangleHit(leaf, a, b, reach, fraction, normal)) return;
+        // Reported as Bullet's single-object test reports a mesh's hit: the normal in world axes.
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = leaf.part;
+        shapeInfo.m_triangleIndex = leaf.triangle;
+        const btVector3 worldNormal = object.getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult result(&object, &shapeInfo, worldNormal, fraction);
+        reach = addSingleResult(result, true);
+    };
+    if (!keep) {
+        EachLeaf(object, *tree, qmin, qmax, test);
+        return;
     }
-}
-
-LayerRayCallback::LayerRayCallback(const Vector3& origin_, const Vector3& unitDirection,
-                                   float length_, uint32_t layerMask_, bool collectAll_)
-    : origin(origin_),
-      direction(unitDirection),
-      length(length_),
-      layerMask(layerMask_),
-      collectAll(collectAll_) {
-    // Bullet's GJK cast is the exact one for convex shapes (the sub-simplex cast is off by
-    // millimetres on boxes, which a wheel's spring turns into jitter).
-    m_flags = 0;
+    const QuantizedBox rayBox(qmin, qmax);
+    for (const RayNeighbourhood::MeshLeaf& leaf : kept.leaves)
+        if (rayBox.Meets(leaf.qmin)) test(leaf);
 }
 
 bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
@@ -432,10 +478,12 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     // or lands off the surface on large ones). Bullet asks through a const hook; the hit list is
     // this callback's own result all the same.
     const btCollisionShape* shape = object->getCollisionShape();
+    const bool exact = ExactlySolved(shape->getShapeType());
+    if (!exact && !shape->isCompound()) return true;  // a mesh or a terrain, say
     auto* self = const_cast<LayerRayCallback*>(this);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * length);
-    if (ExactlySolved(shape->getShapeType())) {
+    if (exact) {
         btScalar fraction = 1;
         btVector3 normal;
         if (ExactHit(*object, -1, from, to, fraction, normal) && fraction > 0)
@@ -444,7 +492,6 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     }
     // A body made of such shapes (a racer) is answered child by child the same way: Bullet's
     // iterative cast costs microseconds a child, and sensor rays start beside bodies all the time.
-    if (!shape->isCompound()) return true;
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
         if (!ExactlySolved(compound->getChildShape(i)->getShapeType())) return true;
@@ -466,19 +513,21 @@ btScalar LayerRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
     if (!normalInWorldSpace)
         normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
     btScalar fraction = result.m_hitFraction * scale_;
-    ExactHit(*result.m_collisionObject, part, ToBt(origin), ToBt(origin + direction * length),
-             fraction, normal);
+    const btCollisionShape* shape = result.m_collisionObject->getCollisionShape();
+    if (shape->isCompound() || ExactlySolved(shape->getShapeType()))  // not a mesh's triangle
+        ExactHit(*result.m_collisionObject, part, ToBt(origin),
+                 ToBt(origin + direction * length), fraction, normal);
     return Record(*result.m_collisionObject, part, fraction, normal);
 }
 
 btScalar LayerRayCallback::Record(const btCollisionObject& object, int part, btScalar fraction,
                                   const btVector3& normal) {
+    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     const PhysicsActor* actor = ActorOf(&object);
     if (!actor) return m_closestHitFraction;
     Collider* collider = actor->ColliderAt(part);
     if (!collider || !((layerMask >> collider->GetGameObject().Layer()) & 1u))
         return m_closestHitFraction;
-    if (!collectAll && fraction >= m_closestHitFraction * scale_) return m_closestHitFraction;
     RaycastHit hit;
     hit.distance = static_cast<float>(fraction) * length;
     hit.point = origin + direction * hit.distance;

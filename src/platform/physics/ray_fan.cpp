@@ -1,6 +1,7 @@
 #include "platform/physics/ray_fan.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -91,16 +92,22 @@ void RayFan::Open(const Ray* rays, int count, const RayOptions& options) {
 
     // A collider apart from the padded box of the fan is apart from every ray's, padded alike.
     const Bounds4 fan(lo - Vector3::One() * kPad, hi + Vector3::One() * kPad);
-    for (const RayNeighbourhood::Candidate& c : nearby->statics_)
-        if (!(c.ground && options.skipGround) && !fan.Apart(c.min, c.max))
-            near_.push_back({{c.min[0], c.min[1], c.min[2], 0}, {c.max[0], c.max[1], c.max[2], 0}});
+    const auto keepNear = [&](const BoxBlocks& boxes, unsigned leaveOut,
+                              const btCollisionObject* ignore) {
+        for (const BoxBlocks::Block& b : boxes.Blocks())
+            for (unsigned left = b.used & ~(b.ground & leaveOut); left; left &= left - 1) {
+                const int k = std::countr_zero(left);
+                if (b.object[k] == ignore) continue;
+                const Box box{{b.minX[k], b.minY[k], b.minZ[k], 0},
+                              {b.maxX[k], b.maxY[k], b.maxZ[k], 0}};
+                if (!fan.Apart(box.min, box.max)) near_.push_back(box);
+            }
+    };
+    keepNear(nearby->statics_, options.skipGround ? ~0u : 0u, nullptr);
     const btCollisionObject* ignore = options.ignore && options.ignore->Runtime()->body
                                           ? options.ignore->Runtime()->body.get()
                                           : nullptr;
-    for (const BodyBounds& b : world.BodiesBounds())
-        if (b.object != ignore && !fan.Apart(b.min.m_floats, b.max.m_floats))
-            near_.push_back(
-                {{b.min.x(), b.min.y(), b.min.z(), 0}, {b.max.x(), b.max.y(), b.max.z(), 0}});
+    keepNear(world.BodiesBounds(), 0u, ignore);
 
     // The ray's own padded bounds and segment, as the world's cast makes them. That cast tests
     // the segment cut at the closest hit so far, which crosses no box the whole one misses.
@@ -111,7 +118,7 @@ void RayFan::Open(const Ray* rays, int count, const RayOptions& options) {
         std::optional<SegmentTest> segment;
         for (const Box& box : near_) {
             if (ray.Apart(box.min, box.max)) continue;
-            if (!segment) segment.emplace(ToBt(rays_[i].origin), ToBt(ends[i]));
+            if (!segment) segment.emplace(rays_[i].origin, ends[i]);
             if (segment->Crosses(btVector3(box.min[0], box.min[1], box.min[2]),
                                  btVector3(box.max[0], box.max[1], box.max[2]))) {
                 mayMeet_[i] = true;

@@ -9,6 +9,7 @@
 // world ray cast hits.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/math/vector3.h"
@@ -18,6 +19,59 @@ class btCollisionObject;
 namespace redline {
 
 class Rigidbody;
+
+/// Collision objects' bounding boxes kept four to a block, each bound of the four side by side,
+/// so that a ray's bounds are compared with four boxes at once. The boxes keep the order they were
+/// added in (rays test them in that order, and of two equally close hits the first one counts).
+class BoxBlocks {
+public:
+    struct Block {
+        float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
+        const btCollisionObject* object[4];
+        /// Bit k of `used`: place k holds a box; of `ground`: that box is the ground (IsGround).
+        unsigned used, ground;
+    };
+
+    void Clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
+    void Add(const float (&min)[3], const float (&max)[3], const btCollisionObject* object,
+             bool ground) {
+        const size_t k = size_ % 4;
+        if (k == 0) blocks_.emplace_back();
+        Block& b = blocks_.back();
+        b.minX[k] = min[0], b.minY[k] = min[1], b.minZ[k] = min[2];
+        b.maxX[k] = max[0], b.maxY[k] = max[1], b.maxZ[k] = max[2];
+        b.object[k] = object;
+        b.used |= 1u << k;
+        if (ground) b.ground |= 1u << k;
+        ++size_;
+    }
+    /// Trades the places of boxes i and j.
+    void Swap(size_t i, size_t j) {
+        Block &a = blocks_[i / 4], &b = blocks_[j / 4];
+        const size_t p = i % 4, q = j % 4;
+        std::swap(a.minX[p], b.minX[q]);
+        std::swap(a.minY[p], b.minY[q]);
+        std::swap(a.minZ[p], b.minZ[q]);
+        std::swap(a.maxX[p], b.maxX[q]);
+        std::swap(a.maxY[p], b.maxY[q]);
+        std::swap(a.maxZ[p], b.maxZ[q]);
+        std::swap(a.object[p], b.object[q]);
+        const bool groundA = (a.ground >> p) & 1u, groundB = (b.ground >> q) & 1u;
+        a.ground = (a.ground & ~(1u << p)) | (unsigned(groundB) << p);
+        b.ground = (b.ground & ~(1u << q)) | (unsigned(groundA) << q);
+    }
+    const btCollisionObject* Object(size_t i) const { return blocks_[i / 4].object[i % 4]; }
+    size_t Size() const { return size_; }
+    const std::vector<Block>& Blocks() const { return blocks_; }
+
+private:
+    /// The places after the last box are zeros, and not marked used.
+    std::vector<Block> blocks_;
+    size_t size_ = 0;
+};
 
 class RayNeighbourhood {
 public:
@@ -33,23 +87,19 @@ private:
     friend class PhysicsWorld;
     friend class RayFan;
     friend struct LayerRayCallback;
+    friend class MeshLeafStore;
     Vector3 min_, max_;
     /// The static world's version the list was gathered in; 0 before the first cast.
     uint64_t version_ = 0;
-    /// A static collider and its bounds, kept side by side so that a ray runs down them quickly.
-    struct Candidate {
-        /// The bounds in x, y, z; the fourth of each is zero (four at a time for a quick test).
-        float min[4], max[4];
-        const btCollisionObject* object;
-        /// The ground (IsGround), which rays that skip it pass over.
-        bool ground;
-    };
-    std::vector<Candidate> statics_;
+    /// The static colliders and their bounds; the ground among them (IsGround) is marked, and
+    /// rays that skip it pass over it.
+    BoxBlocks statics_;
     /// A leaf of a mesh's tree: its quantized bounds, the same bounds as Bullet unquantizes them,
     /// and its triangle, as Bullet reads it; with the triangle's plane (its unscaled normal, the
     /// normal's product with the first corner) and edge tolerance, worked out as Bullet's
     /// triangle ray test works them out.
     struct MeshLeaf {
+        /// Laid out as a tree node's: the quantized bounds are read sixteen bytes at a time.
         unsigned short qmin[3], qmax[3];
         int part, triangle;
         float lo[3], hi[3];
@@ -68,6 +118,22 @@ private:
         std::vector<MeshLeaf> leaves;
     };
     std::vector<MeshLeaves> meshes_;
+};
+
+/// Triangle meshes' leaves as neighbourhoods keep them (RayNeighbourhood::MeshLeaf), each worked
+/// out once in a static world's version and then copied by every neighbourhood that gathers it,
+/// or tested where it lies by a ray that walks the tree itself.
+class MeshLeafStore {
+private:
+    friend struct LayerRayCallback;
+    struct Mesh {
+        const btCollisionObject* object = nullptr;
+        uint64_t version = 0;
+        /// Per node of the mesh's tree: the place of its leaf in `leaves`, or -1.
+        std::vector<int> places;
+        std::vector<RayNeighbourhood::MeshLeaf> leaves;
+    };
+    std::vector<Mesh> meshes_;
 };
 
 /// What a ray cast may leave out, and where it may look first.

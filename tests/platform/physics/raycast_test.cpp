@@ -1,6 +1,7 @@
 // Ray casts, meshes and physic materials.
 
 #include <cmath>
+#include <random>
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_callbacks.h"
 #include "platform/physics/sphere_collider.h"
 
 namespace redline::test {
@@ -28,6 +30,7 @@ protected:
             R"({"name": "Wall", "transform": {"position": [12, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 10, 10]}}]})"})));
         Steps(1);
     }
+    void LoadBumpyRoad(std::vector<Vector3>& vertices, std::vector<int32_t>& triangles);
 };
 
 TEST_F(RaycastTest, ClosestHitSkipsTriggersAndReportsPointNormalDistanceColliderAndBody) {
@@ -258,10 +261,10 @@ TEST_F(RaycastTest, KeptMeshLeavesGiveTheWorldRaysHitsExactly) {
 // corners and a hair to either side (where Bullet's edge tolerance settles which triangle is
 // hit), tilted, on a bumpy road far from the origin with wide and narrow triangles, get the world
 // ray's answer to the bit.
-TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
+// A bumpy road 1 km from the origin, 8.5 m wide and 40 m long, with wide and narrow triangles
+// and both diagonals, as the mesh collider "Road".
+void RaycastTest::LoadBumpyRoad(std::vector<Vector3>& vertices, std::vector<int32_t>& triangles) {
     auto road = std::make_shared<TriangleMesh>();
-    std::vector<Vector3> vertices;
-    std::vector<int32_t> triangles;
     const Vector3 far{812.3f, 37.1f, -655.7f};
     const float xs[] = {-4, -1.5f, -1.2f, 0.3f, 2.6f, 3, 4.5f};
     const int across = static_cast<int>(std::size(xs));
@@ -283,6 +286,13 @@ TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
     ASSERT_TRUE(LoadSceneText(Scene({R"({"name": "Road", "components": [{"type": "MeshCollider"}]})"})));
     Object("Road")->GetComponent<MeshCollider>()->sharedMesh = road;
     Steps(1);
+}
+
+TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    LoadBumpyRoad(vertices, triangles);
+    if (HasFatalFailure()) return;
 
     RayNeighbourhood nearby;
     nearby.meshMargin = 3;
@@ -309,6 +319,120 @@ TEST_F(RaycastTest, KeptMeshLeavesSettleSeamsAndCornersAsBulletDoes) {
             }
     }
     EXPECT_GT(hits, 20000);
+}
+
+// Boxes kept four to a block keep their bounds, objects and ground marks through the swaps that
+// bring a hit collider to the front, within a block and across blocks.
+TEST(BoxBlocksTest, SwapsKeepEachBoxWithItsObjectAndGroundMark) {
+    struct Box {
+        float min[3], max[3];
+        const btCollisionObject* object;
+        bool ground;
+    };
+    std::vector<Box> model;
+    BoxBlocks blocks;
+    for (int i = 0; i < 10; ++i) {
+        const float f = static_cast<float>(i);
+        Box box{{f, -f, 2 * f}, {f + 1, 1 - f, 2 * f + 3},
+                reinterpret_cast<const btCollisionObject*>(uintptr_t(16 * (i + 1))), i % 3 == 0};
+        model.push_back(box);
+        blocks.Add(box.min, box.max, box.object, box.ground);
+    }
+    const auto same = [&] {
+        ASSERT_EQ(blocks.Size(), model.size());
+        ASSERT_EQ(blocks.Blocks().size(), 3u);
+        for (size_t i = 0; i < 12; ++i) {
+            const BoxBlocks::Block& b = blocks.Blocks()[i / 4];
+            const size_t k = i % 4;
+            SCOPED_TRACE(testing::Message() << "place " << i);
+            EXPECT_EQ((b.used >> k) & 1u, i < model.size() ? 1u : 0u);
+            if (i >= model.size()) continue;
+            const Box& m = model[i];
+            EXPECT_EQ(blocks.Object(i), m.object);
+            EXPECT_EQ(b.object[k], m.object);
+            EXPECT_EQ((b.ground >> k) & 1u, m.ground ? 1u : 0u);
+            EXPECT_EQ((std::array{b.minX[k], b.minY[k], b.minZ[k], b.maxX[k], b.maxY[k], b.maxZ[k]}),
+                      (std::array{m.min[0], m.min[1], m.min[2], m.max[0], m.max[1], m.max[2]}));
+        }
+    };
+    same();
+    for (const auto& [i, j] : {std::pair<size_t, size_t>{0, 9}, {0, 1}, {0, 3}, {0, 4}, {5, 6},
+                               {0, 6}, {2, 8}, {0, 0}, {7, 1}})
+        std::swap(model[i], model[j]), blocks.Swap(i, j), same();
+    blocks.Clear();
+    EXPECT_EQ(blocks.Size(), 0u);
+    EXPECT_TRUE(blocks.Blocks().empty());
+}
+
+#if defined(__SSE2__)
+// The quick box test of a ray's segment gives the same answer for all three axes at once as axis
+// by axis: rays along and across the axes, boxes touched at a face or a corner, a reach cut
+// short, zero or not a number, bounds far out or not numbers.
+TEST(SegmentTestTest, AllAxesAtOnceAnswerAsAxisByAxis) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-6, 6);
+    const float odd[] = {0, -0.0f, 1, -1, 3, 1e-13f, 1e30f, -1e30f, kInfinity, -kInfinity, NAN};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(odd)) - 1);
+    std::uniform_int_distribution<int> chance(0, 9);
+    const auto value = [&] { return chance(random) == 0 ? odd[pick(random)] : coordinate(random); };
+    int crossing = 0, missing = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const Vector3 from{value(), value(), value()};
+        Vector3 to{value(), value(), value()};
+        // Some rays run along an axis, or two.
+        for (int i = 0; i < 3; ++i)
+            if (chance(random) < 3) (&to.x)[i] = (&from.x)[i] + (chance(random) < 5 ? 0 : 1e-13f);
+        const SegmentTest segment(from, to);
+        float min[3], max[3];
+        for (int i = 0; i < 3; ++i) {
+            min[i] = value();
+            max[i] = chance(random) == 0 ? min[i] : min[i] + std::fabs(value());
+            // Faces through the ray's start now and then.
+            if (chance(random) == 0) (chance(random) < 5 ? min : max)[i] = (&from.x)[i];
+        }
+        const float reaches[] = {1, 0.5f, 0, 1e-7f, NAN};
+        const float reach = reaches[chance(random) < 6 ? 0 : chance(random) % 5];
+        const bool expected = segment.CrossesAxisByAxis(min, max, reach);
+        ASSERT_EQ(segment.CrossesFour(min[0], min[1], min[2], max[0], max[1], max[2], reach),
+                  expected)
+            << "from " << from.x << " " << from.y << " " << from.z << " to " << to.x << " "
+            << to.y << " " << to.z << " box " << min[0] << " " << min[1] << " " << min[2]
+            << " / " << max[0] << " " << max[1] << " " << max[2] << " reach " << reach;
+        ++(expected ? crossing : missing);
+    }
+    EXPECT_GT(crossing, 10000);
+    EXPECT_GT(missing, 10000);
+}
+#endif
+
+// Long rays through a neighbourhood that keeps no mesh leaves (a driver's) walk the mesh's tree
+// themselves and get Bullet's own answer to the bit: rays along and across the bumpy road at
+// shallow and steep angles, from above and below, ending short of it or beyond.
+TEST_F(RaycastTest, LongNeighbourhoodRaysOverAMeshGetTheWorldRaysHitsExactly) {
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
+    LoadBumpyRoad(vertices, triangles);
+    if (HasFatalFailure()) return;
+
+    RayNeighbourhood nearby;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int hits = 0;
+    for (int n = 0; n < 4000; ++n) {
+        // From a point near the road to a point on or near it, and on.
+        const Vector3 target = vertices[random() % vertices.size()] +
+                               Vector3{unit(random) - 0.5f, 0.02f * (unit(random) - 0.5f),
+                                       unit(random) - 0.5f};
+        const float heading = 6.2832f * unit(random), drop = 0.6f * unit(random) * unit(random);
+        Vector3 direction{std::cos(heading), -drop, std::sin(heading)};
+        if (n % 7 == 0) direction.y = -direction.y;  // from below
+        const float before = 2 + 30 * unit(random);
+        const Vector3 origin = target - direction.Normalized() * before;
+        const float length = before * (n % 5 == 0 ? 0.9f : 1.5f);
+        SCOPED_TRACE(testing::Message() << "ray " << n);
+        if (SameHitThroughNeighbourhood(origin, direction, length, nearby)) ++hits;
+    }
+    EXPECT_GT(hits, 1000);
 }
 
 TEST_F(RaycastTest, DegenerateMeshIsRefusedWithItsObjectNamed) {

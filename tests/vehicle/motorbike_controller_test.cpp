@@ -341,6 +341,27 @@ TEST_F(MotorbikeControllerTest, SlipstreamPullsOnlyBehindARacerAbove40) {
     }
 }
 
+// The ray starts inside the bike's own body: pitched far enough nose down, the body's upper part
+// lies across it, and that must not count as a racer ahead.
+TEST_F(MotorbikeControllerTest, SlipstreamNeverPullsOnTheBikesOwnBody) {
+    for (const float pitch : {0.0f, 45.0f, 60.0f, 80.0f}) {
+        ASSERT_TRUE(LoadSceneText(Scene({Ground(), FloatingVehicle()})));
+        Steps(1);
+        Motorbike_Controller& bike = *Bike();
+        auto* own = bike.GetGameObject().GetComponent<Statistics>();
+        ASSERT_NE(own, nullptr);
+        own->SetEnabled(true);  // as in a race: the bike is a racer itself
+        bike.rigid->SetRotation(Quaternion::Euler(pitch, 0, 0));
+        bike.controllable = false;
+        bike.currentSpeed = 41;
+        bike.motorInput = 1;
+        const Vector3 before = bike.rigid->Velocity();
+        bike.Slipstream();
+        Steps(1);
+        EXPECT_NEAR((bike.rigid->Velocity() - before).Magnitude(), 0.0f, 1e-4f) << pitch;
+    }
+}
+
 TEST_F(MotorbikeControllerTest, TheChassisLeansIntoTheTurnWhileTheBodyStaysUpright) {
     const struct {
         float forward, yawRate, lean;

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/base/assert.h"
 #include "platform/math/mathf.h"
@@ -195,48 +192,22 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         callback.staticVersion = staticVersion_;
         callback.leafStore = &bullet_->meshLeaves;
         const SegmentTest segment(origin, end);
-        // Most of a neighbourhood lies off the ray: a box apart from the ray's own bounds (by more
-        // than a millimetre) is passed over with a few comparisons before the exact test, four
-        // boxes at a time. The rest are tested in their order.
-        constexpr float kPad = 1e-3f;
-        const Vector3 lo = Vector3::Min(origin, end) - Vector3::One() * kPad;
-        const Vector3 hi = Vector3::Max(origin, end) + Vector3::One() * kPad;
-        // Bit k: box k of the block is not apart from the ray's bounds.
-#if defined(__SSE2__)
-        const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
-        const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
-        const auto near = [&](const BoxBlocks::Block& b) {
-            const __m128 x = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minX), hiX),
-                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxX), loX));
-            const __m128 y = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minY), hiY),
-                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxY), loY));
-            const __m128 z = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minZ), hiZ),
-                                       _mm_cmplt_ps(_mm_loadu_ps(b.maxZ), loZ));
-            return ~static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(x, _mm_or_ps(y, z)))) &
-                   b.used;
-        };
-#else
-        const auto near = [&](const BoxBlocks::Block& b) {
-            unsigned out = 0;
-            for (int k = 0; k < 4; ++k)
-                out |= unsigned(!((b.minX[k] > hi.x) | (b.maxX[k] < lo.x) | (b.minY[k] > hi.y) |
-                                  (b.maxY[k] < lo.y) | (b.minZ[k] > hi.z) | (b.maxZ[k] < lo.z)))
-                       << k;
-            return out & b.used;
-        };
-#endif
+        // Most of a neighbourhood lies off the ray: a box apart from the ray's padded bounds is
+        // passed over with a few comparisons before the exact test, four boxes at a time. The
+        // rest are tested in their order.
+        const PaddedRayBounds bounds = PaddedRayBounds::Of(origin, end);
         const auto crosses = [&](const BoxBlocks::Block& b, int k) {
             return segment.Crosses(b.minX[k], b.minY[k], b.minZ[k], b.maxX[k], b.maxY[k],
                                    b.maxZ[k], callback.m_closestHitFraction);
         };
         for (const BoxBlocks::Block& b : nearby->statics_.Blocks())
-            for (unsigned left = near(b) & (callback.skipGround ? ~b.ground : ~0u); left;
+            for (unsigned left = bounds.Near(b) & (callback.skipGround ? ~b.ground : ~0u); left;
                  left &= left - 1) {
                 const int k = std::countr_zero(left);
                 if (crosses(b, k)) callback.TestObject(*b.object[k], segment, true);
             }
         for (const BoxBlocks::Block& b : BodiesBounds().Blocks())
-            for (unsigned left = near(b); left; left &= left - 1) {
+            for (unsigned left = bounds.Near(b); left; left &= left - 1) {
                 const int k = std::countr_zero(left);
                 if (b.object[k] == callback.ignore) continue;  // a wheel's or a sensor's own body
                 if (crosses(b, k)) callback.TestObject(*b.object[k], segment);

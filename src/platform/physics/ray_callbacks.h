@@ -107,6 +107,52 @@ struct SegmentTest {
     btVector3 start, end, delta, inverse;
 };
 
+/// A ray's own bounds, padded by a millimetre: a collider whose bounds lie apart from them is
+/// passed over with a few comparisons before the exact segment test. Compared with blocks of
+/// four boxes at once.
+class PaddedRayBounds {
+public:
+    static constexpr float kPad = 1e-3f;
+
+    /// The bounds of the segment (or segments) from `lo` to `hi`, padded.
+    PaddedRayBounds(const Vector3& lo, const Vector3& hi)
+        : lo_(lo - Vector3::One() * kPad), hi_(hi + Vector3::One() * kPad) {
+#if defined(__SSE2__)
+        loX_ = _mm_set1_ps(lo_.x), loY_ = _mm_set1_ps(lo_.y), loZ_ = _mm_set1_ps(lo_.z);
+        hiX_ = _mm_set1_ps(hi_.x), hiY_ = _mm_set1_ps(hi_.y), hiZ_ = _mm_set1_ps(hi_.z);
+#endif
+    }
+    static PaddedRayBounds Of(const Vector3& from, const Vector3& to) {
+        return {Vector3::Min(from, to), Vector3::Max(from, to)};
+    }
+
+    /// Bit k: box k of the block is there and not apart from these bounds.
+    unsigned Near(const BoxBlocks::Block& b) const {
+#if defined(__SSE2__)
+        const __m128 x = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minX), hiX_),
+                                   _mm_cmplt_ps(_mm_loadu_ps(b.maxX), loX_));
+        const __m128 y = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minY), hiY_),
+                                   _mm_cmplt_ps(_mm_loadu_ps(b.maxY), loY_));
+        const __m128 z = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b.minZ), hiZ_),
+                                   _mm_cmplt_ps(_mm_loadu_ps(b.maxZ), loZ_));
+        return ~static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(x, _mm_or_ps(y, z)))) & b.used;
+#else
+        unsigned out = 0;
+        for (int k = 0; k < 4; ++k)
+            out |= unsigned(!((b.minX[k] > hi_.x) | (b.maxX[k] < lo_.x) | (b.minY[k] > hi_.y) |
+                              (b.maxY[k] < lo_.y) | (b.minZ[k] > hi_.z) | (b.maxZ[k] < lo_.z)))
+                   << k;
+        return out & b.used;
+#endif
+    }
+
+private:
+    Vector3 lo_, hi_;
+#if defined(__SSE2__)
+    __m128 loX_, loY_, loZ_, hiX_, hiY_, hiZ_;
+#endif
+};
+
 /// True for the ground a wheel rides on: a terrain, or a static mesh collider that is a floor
 /// (every triangle within 60 degrees of level) lying level.
 bool IsGround(const btCollisionObject& object);

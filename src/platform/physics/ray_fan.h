@@ -57,12 +57,8 @@ private:
     bool known_ = false;
     /// The world's versions of its static colliders and of its bodies' bounds at the look-up.
     uint64_t staticVersion_ = 0, bodiesVersion_ = 0;
-    /// Bounds (x, y, z and a zero) of the colliders near the fan, as the world's cast compares
-    /// them.
-    struct Box {
-        float min[4], max[4];
-    };
-    std::vector<Box> near_;
+    /// The colliders near the fan, as the world's cast compares them.
+    BoxBlocks near_;
 };
 
 }  // namespace redline

@@ -79,27 +79,27 @@ const std::vector<size_t>* NamedAxes::Find(std::string_view name) {
     return nullptr;
 }
 
-float NamedAxes::Pick(std::string_view name, bool raw) {
-    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
-    const std::vector<size_t>* list = Find(name);
-    if (!list) return 0;
+float NamedAxes::Strongest(const std::vector<size_t>& definitions, bool raw) const {
     float best = 0;
-    for (size_t i : *list) {
+    for (size_t i : definitions) {
         const float v = raw ? values_[i].raw : values_[i].value;
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
     return best;
 }
 
-float NamedAxes::ValueIfDefined(std::string_view name) {
+float NamedAxes::Pick(std::string_view name, bool raw) {
+    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    const std::vector<size_t>* list = Find(name);
+    return list ? Strongest(*list, raw) : 0;
+}
+
+float NamedAxes::ValueIfDefined(std::string_view name) const {
     const auto found = byName_.find(name);
     if (found == byName_.end()) return 0;
     if (!overrides_.empty())
         if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
-    float best = 0;
-    for (size_t i : found->second)
-        if (std::fabs(values_[i].value) > std::fabs(best)) best = values_[i].value;
-    return best;
+    return Strongest(found->second, false);
 }
 
 float NamedAxes::Value(std::string_view name) {

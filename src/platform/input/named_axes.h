@@ -35,7 +35,7 @@ public:
     bool Defined(std::string_view name) const { return byName_.contains(name); }
     /// Defined(name) ? Value(name) : 0, looking the name up once (the emulated tilt reads two
     /// axes every frame).
-    float ValueIfDefined(std::string_view name);
+    float ValueIfDefined(std::string_view name) const;
     /// The keys that drive the name in the positive (or negative) direction, over all of its
     /// definitions, in the order the settings list them; none for an unknown name.
     std::vector<KeyCode> PositiveKeys(std::string_view name) const { return Keys(name, true); }
@@ -55,6 +55,8 @@ private:
     template <class Test>
     bool AnyPositive(std::string_view name, Test test);
     float Pick(std::string_view name, bool raw);
+    /// The largest value in size among the name's definitions (raw or smoothed).
+    float Strongest(const std::vector<size_t>& definitions, bool raw) const;
     void UpdateKeys(const InputAxis& axis, AxisValue& out, const InputState& state, float dt);
     static float Scaled(const InputAxis& axis, float v);
 
